@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds Caloriva with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs the whole test suite headless.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${CALORIVA_TEST_BUILD:-$root/build-test}"
+
+bash "$root/scripts/install-deps.sh"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCALORIVA_SANITIZE=ON
+cmake --build "$build" -j2
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir "$build" -j2 --output-on-failure --timeout 120

@@ -197,6 +197,7 @@ public slots:
     void actRLoadExecute();
     void actOpenAddFuncExecute();
     void actAddFuncExecute();
+    void actAprocTableExecute();
 
     void actOffExecute();
     void actTimeSinhroExecute();

@@ -27,6 +27,17 @@ void ShowMessage(const QString& text);
 QString OpenFileDialog(QWidget* parent, const QString& filter, const QString& initialDir);
 QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
                        const QString& defaultExt);
+// The same with a title, a proposed file name and, on return, the filter the
+// user chose, counted from 1.
+struct TFileDialogOptions {
+    QString Title;
+    QString FileName;
+    int FilterIndex = 1;
+};
+QString OpenFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
+                       TFileDialogOptions& options);
+QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
+                       const QString& defaultExt, TFileDialogOptions& options);
 // Returns false when the user cancelled; `color` is kept then.
 bool ColorDialog(QWidget* parent, QColor& color);
 
@@ -43,6 +54,8 @@ struct ShownMessage {
     QString filter;             // file dialogs
     QString initialDir;         // file dialogs
     QString defaultExt;         // save dialogs
+    QString title;              // file dialogs that have one
+    QString fileName;           // the name a save dialog proposes
 };
 
 class MessageResponder {
@@ -53,6 +66,8 @@ public:
     virtual QString AnswerFile(const ShownMessage& message) = 0;
     // A colour for the colour dialog; false to cancel.
     virtual bool AnswerColor(const ShownMessage& message, QColor& color) = 0;
+    // The filter chosen in the file dialog just answered, counted from 1.
+    virtual int AnswerFilterIndex(const ShownMessage&) { return 1; }
 };
 
 // nullptr gives the real dialogs back.
@@ -70,10 +85,12 @@ public:
     std::deque<MsgResult> answers;
     std::deque<QString> files;
     std::deque<QColor> colors;
+    std::deque<int> filterIndexes;  // 1 when it runs out
 
     MsgResult Answer(const ShownMessage& message) override;
     QString AnswerFile(const ShownMessage& message) override;
     bool AnswerColor(const ShownMessage& message, QColor& color) override;
+    int AnswerFilterIndex(const ShownMessage& message) override;
 
     QStringList Texts() const;
 };

@@ -23,7 +23,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
-#include <limits>
+#include <cmath>
 
 namespace {
 
@@ -299,7 +299,6 @@ void TfrmAprocGraph::SetupLines(TPirometr* Model, const TAprocLink& link)
         cbActiveLine->addItem(Legend(Model, j));
     }
     RefreshPoints();
-    FitAxesToPoints();
 }
 
 void TfrmAprocGraph::ActivateLine(int n, TAprocPointList& L)
@@ -317,6 +316,7 @@ void TfrmAprocGraph::ActivateLine(int n, TAprocPointList& L)
     Mover->ActiveList = n - 1;
     const QSignalBlocker block(cbActiveLine);
     cbActiveLine->setCurrentIndex(n - 1);
+    FitAxesToPoints();
     XYPlot->replot();
 }
 
@@ -342,22 +342,21 @@ void TfrmAprocGraph::RefreshPoints()
 
 void TfrmAprocGraph::FitAxesToPoints()
 {
-    double xmin = std::numeric_limits<double>::max();
-    double xmax = std::numeric_limits<double>::lowest();
-    double ymin = xmin;
-    double ymax = xmax;
-    for (int n = 1; n <= 3; ++n) {
-        if (!ndsXYLine[std::size_t(n - 1)]->visible())
-            continue;
-        for (const TAprocPoint& p : *PointsOf(n)) {
-            xmin = std::min(xmin, p.X);
-            xmax = std::max(xmax, p.X);
-            ymin = std::min(ymin, p.Y);
-            ymax = std::max(ymax, p.Y);
-        }
-    }
-    if (xmin > xmax)
+    // The codes run into thousands and the ratio stays near 1: the view
+    // follows the active line, so that its points can be picked.
+    const TAprocPointList* points = Mover->ActivePoints();
+    if (!points || points->empty())
         return;
+    double xmin = points->front().X;
+    double xmax = xmin;
+    double ymin = points->front().Y;
+    double ymax = ymin;
+    for (const TAprocPoint& p : *points) {
+        xmin = std::min(xmin, p.X);
+        xmax = std::max(xmax, p.X);
+        ymin = std::min(ymin, p.Y);
+        ymax = std::max(ymax, p.Y);
+    }
     const auto widen = [](double lo, double hi) {
         const double margin = hi > lo ? (hi - lo) * 0.05 : std::max(1.0, std::abs(lo) * 0.05);
         return QCPRange(lo - margin, hi + margin);

@@ -74,7 +74,7 @@ public:
     void SetAprocTypeIndex(int index);
     // Redraws the point lines from the lists.
     void RefreshPoints();
-    // Both axes around every point.
+    // Both axes around the points of the active line.
     void FitAxesToPoints();
 
 public slots:

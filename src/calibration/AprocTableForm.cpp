@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 std::uint8_t AprocCount = 0;
 bool AprocReadFailed = false;
@@ -153,8 +154,9 @@ void TAprocTableForm::SetupGrids()
             widths = {30, 96, 101};
         else
             widths = {30, 93, 91};
+        // At least as wide as the header text in the fonts of this system.
         for (std::size_t c = 0; c < widths.size(); ++c)
-            grid->setColumnWidth(int(c), widths[c]);
+            grid->setColumnWidth(int(c), std::max(widths[c], grid->horizontalHeader()->sectionSizeHint(int(c))));
         for (int r = 0; r < kAprocMaxRows; ++r) {
             for (int c = 0; c < grid->columnCount(); ++c) {
                 auto* item = new QTableWidgetItem;
@@ -168,7 +170,7 @@ void TAprocTableForm::SetupGrids()
         StringGrid4RowMoved(grid);
     }
     if (twoCodes_)
-        resize(kBaseWidth + 130, height());
+        resize(std::max(kBaseWidth + 130, StringGrid[0]->horizontalHeader()->length() + 190), height());
 }
 
 QTableWidget* TAprocTableForm::ActiveGrid() const

@@ -60,7 +60,7 @@ TEST_F(AprocTable, ReadsAndShowsATwoCodeTableWithTheRatio)
     const QStringList headers = {"№", "T°C", "Код (0,95 мкм)", "Код (1,55 мкм)", "Код (отношение)"};
     for (int c = 0; c < 5; ++c)
         EXPECT_EQ(grid->horizontalHeaderItem(c)->text(), headers[c]);
-    EXPECT_EQ(grid->columnWidth(4), 100);
+    EXPECT_GE(grid->columnWidth(4), 100);
     const pyrosim::InstrumentState s = sim->State();
     for (int i = 1; i <= 16; ++i) {
         const std::size_t k = std::size_t(i - 1);

@@ -66,7 +66,10 @@ TEST_F(GraphPlotRedraw, RendersTheLinesOnTheField)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+            // The line is drawn antialiased: where it falls between two
+            // pixel rows (the rows depend on the fonts of the axis labels)
+            // each row gets half of its red.
+            if (c.red() > 100 && c.green() < 60 && c.blue() < 60)
                 ++red;
         }
     EXPECT_GT(red, 100);   // line 1 is red by default

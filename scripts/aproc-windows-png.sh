@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws the approximation table editor and its graph editor on a simulated
-# two-code instrument into docs/aproc-table.png and docs/aproc-graph.png,
-# under Xvfb when it is installed.
+# two-code instrument into docs/aproc-table.png and docs/aproc-graph.png
+# (the help page shows the latter too), under Xvfb when it is installed.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${CALORIVA_PNG_BUILD:-$root/build-bench}"
@@ -15,4 +15,5 @@ if command -v xvfb-run >/dev/null; then
 else
   QT_QPA_PLATFORM=offscreen "${run[@]}"
 fi
+cp "$root/docs/aproc-graph.png" "$root/data/help/aproc-graph.png"
 echo "$root/docs/aproc-table.png $root/docs/aproc-graph.png"

@@ -97,14 +97,16 @@ void TAprocTableForm::LoadButtonClick()
     defaults.Code = AprocCode;
     defaults.Code2 = AprocCode2;
     const TAprocFileTable table = LoadAprocTableFile(fileName, defaults, twoCodes_);
+    // Shown with all their digits, as the instrument's values are: with
+    // fewer, a table loaded and applied would reach the instrument rounded.
     int i = 0;
     for (const TAprocFileRow& row : table.Rows) {
         ++i;
         SetCell(grid, i, colNumber, QString::number(i));
-        SetCell(grid, i, colTemp, AprocValueText(row.Temp, 5));
-        SetCell(grid, i, colCode, AprocValueText(row.Code, 5));
+        SetCell(grid, i, colTemp, AprocValueText(row.Temp, 10));
+        SetCell(grid, i, colCode, AprocValueText(row.Code, 10));
         if (twoCodes_) {
-            SetCell(grid, i, colCode2, AprocValueText(row.Code2, 5));
+            SetCell(grid, i, colCode2, AprocValueText(row.Code2, 10));
             SetCell(grid, i, colRatio, AprocRatioText(row.Code, row.Code2));
         }
     }

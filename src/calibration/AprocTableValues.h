@@ -42,8 +42,7 @@ std::int32_t AprocCellValue(const QString& text);
 bool AprocCellCharsAllowed(const QString& text);
 
 // Thousandths shown in degrees or code units with `digits` significant
-// digits: 10 for values of the instrument or the graph editor, 5 for values
-// loaded from a file.
+// digits (the editor shows 10, enough for every table value).
 QString AprocValueText(std::int32_t thousandths, int digits);
 // The ratio column: first code over second with 6 significant digits, empty
 // when the second code is 0.

@@ -334,14 +334,24 @@ TEST_F(AprocTable, SavesTheActiveGridAndLoadsItBackOnAnotherPage)
     EXPECT_EQ(Cell(loaded, 1, colCode), "500.5");
     for (int i = 2; i <= 16; ++i) {
         const std::size_t k = std::size_t(i - 1);
-        EXPECT_EQ(Cell(loaded, i, colTemp), AprocValueText(s.aprocTemp[k], 5));
-        EXPECT_EQ(Cell(loaded, i, colCode), AprocValueText(s.aprocCode[k], 5));
-        EXPECT_EQ(Cell(loaded, i, colCode2), AprocValueText(s.aprocCode2[k], 5));
+        EXPECT_EQ(Cell(loaded, i, colTemp), AprocValueText(s.aprocTemp[k], 10));
+        EXPECT_EQ(Cell(loaded, i, colCode), AprocValueText(s.aprocCode[k], 10));
+        EXPECT_EQ(Cell(loaded, i, colCode2), AprocValueText(s.aprocCode2[k], 10));
         EXPECT_EQ(Cell(loaded, i, colRatio), AprocRatioText(s.aprocCode[k], s.aprocCode2[k]));
     }
     EXPECT_EQ(Cell(loaded, 17, colTemp), "");
     EXPECT_EQ(Cell(loaded, 17, colNumber), "");
     EXPECT_TRUE(sim->Log().isEmpty());  // files never reach the instrument
+
+    // Applied from the loaded page, the instrument gets back its own table
+    // with the one code changed.
+    form->AplayBtnClick();
+    const pyrosim::InstrumentState after = sim->State();
+    EXPECT_EQ(after.aprocTemp, s.aprocTemp);
+    EXPECT_EQ(after.aprocCode2, s.aprocCode2);
+    EXPECT_EQ(after.aprocCode[0], 500500);
+    EXPECT_EQ(std::vector<std::int32_t>(after.aprocCode.begin() + 1, after.aprocCode.end()),
+              std::vector<std::int32_t>(s.aprocCode.begin() + 1, s.aprocCode.end()));
 }
 
 TEST_F(AprocTable, SavingAsksBeforeOverwritingAndFollowsTheChosenFilter)
@@ -397,7 +407,7 @@ TEST_F(AprocTable, LoadingAFileWithoutMainFillsOneRow)
     QTableWidget* grid = form->StringGrid[1];
     EXPECT_EQ(Cell(grid, 1, colNumber), "1");
     EXPECT_EQ(Cell(grid, 1, colTemp), "650");
-    EXPECT_EQ(Cell(grid, 1, colCode), "1234.6");
+    EXPECT_EQ(Cell(grid, 1, colCode), "1234.567");  // every digit, so that Apply writes what the file holds
     EXPECT_EQ(Cell(grid, 2, colTemp), "");
 }
 

@@ -30,8 +30,7 @@ public:
     TAprocCellDelegate(TAprocTableForm* form, QTableWidget* grid)
         : QStyledItemDelegate(grid), form_(form), grid_(grid) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
@@ -41,7 +40,6 @@ public:
             if (!form_->StringGrid1SetEditText(grid_, row + 1, column, text))
                 editor->clear();
         });
-        Q_UNUSED(option);
         return editor;
     }
 

@@ -261,6 +261,28 @@ TEST_F(AprocGraph, AltDragMovesTheValueOfThePointBesideTheCursor)
     Mouse(graph->XYPlot, QEvent::MouseButtonRelease, 900, top);
 }
 
+TEST_F(AprocGraph, ShiftClickGivesBackTheScaleOfTheActiveLine)
+{
+    Connect("Piro32");
+    Fill(12, true);
+    const QCPRange x = graph->XYPlot->xAxis->range();
+    const QCPRange y = graph->XYPlot->yAxis->range();
+    EXPECT_LT(x.lower, 700.0);
+    EXPECT_GT(x.upper, 1250.0);
+    graph->XYPlot->xAxis->setRange(2000, 3000);
+    graph->XYPlot->yAxis->setRange(-5, 5);
+    graph->XYPlot->replot();
+    Mouse(graph->XYPlot, QEvent::MouseButtonPress, 2500, 0, Qt::ShiftModifier);
+    Mouse(graph->XYPlot, QEvent::MouseButtonRelease, 2500, 0, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(graph->XYPlot->xAxis->range().lower, x.lower);
+    EXPECT_DOUBLE_EQ(graph->XYPlot->yAxis->range().upper, y.upper);
+
+    // The ratio line, near 1, gets a view of its own to be edited in.
+    graph->cbActiveLineChange(2);
+    EXPECT_LT(graph->XYPlot->yAxis->range().upper, 2.0);
+    EXPECT_EQ(graph->Points1.size(), 12u);
+}
+
 // The table editor hands its active grid over and takes the result back
 // into the instrument's table.
 class AprocExchange : public AprocForms {};

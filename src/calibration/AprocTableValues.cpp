@@ -83,7 +83,9 @@ TAprocCheck CheckAprocTable(const TAprocTable& t, bool twoCodes, int tempMin)
     // caught without rounding.
     const double lowestTemp = (double(tempMin) - 600.0) * 1000.0;
     for (int i = 1; i <= kAprocMaxRows; ++i) {
-        if (t.Temp[i] == kAprocEmpty || t.Code[i] == kAprocEmpty) {
+        // An empty second code would otherwise reach the instrument as the
+        // largest code the three bytes hold.
+        if (t.Temp[i] == kAprocEmpty || t.Code[i] == kAprocEmpty || (twoCodes && t.Code2[i] == kAprocEmpty)) {
             if (i - 1 < 10)
                 return fail(QStringLiteral("Колличество точек меньше допустимого.\r\n"
                                            "Колличество точек должно быть не меньше 10"));
@@ -95,6 +97,10 @@ TAprocCheck CheckAprocTable(const TAprocTable& t, bool twoCodes, int tempMin)
             return fail("Код №" + RowText(i) + " меньше минимально допустимого кода");
         if (t.Code[i] > kAprocCodeMax)
             return fail("Код №" + RowText(i) + " больше максимально допустимого кода");
+        if (twoCodes && t.Code2[i] < kAprocCodeMin)
+            return fail("Код 2 №" + RowText(i) + " меньше минимально допустимого кода");
+        if (twoCodes && t.Code2[i] > kAprocCodeMax)
+            return fail("Код 2 №" + RowText(i) + " больше максимально допустимого кода");
         if (double(t.Temp[i]) < lowestTemp)
             return fail("Значение температуры №" + RowText(i) + " меньше минимально допустимой температуры");
         if (i >= 2) {

@@ -60,8 +60,7 @@ struct TAprocCheck {
 };
 
 // Checks rows 1, 2, ... in order: the table ends at the first row whose
-// temperature or first code is empty (at least 10 rows must remain), first
-// codes in range, temperatures not below TempMin - 600, and none of the
-// columns decreasing from one row to the next (the second code only when
-// twoCodes).
+// temperature or code (either code when twoCodes) is empty, and at least 10
+// rows must remain; codes in range, temperatures not below TempMin - 600,
+// and none of the columns decreasing from one row to the next.
 TAprocCheck CheckAprocTable(const TAprocTable& table, bool twoCodes, int tempMin);

@@ -21,8 +21,12 @@ if [ ${#targets[@]} -eq 0 ]; then
   targets=(frames answer inifile description archive cp1251)
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++-14 -DCALORIVA_FUZZ=ON -DCALORIVA_TESTS=OFF -DCALORIVA_BENCH=OFF >/dev/null
+# Only the libraries the targets call are built, optimised a little and with
+# line numbers for the sanitizers' reports.
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -gline-tables-only" \
+  -DCMAKE_CXX_COMPILER=clang++-14 -DCALORIVA_FUZZ=ON -DCALORIVA_TESTS=OFF -DCALORIVA_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" -j2 --target fuzz_targets
 
 declare -A dict=([inifile]=ini [description]=ini [archive]=archive [answer]=answer [frames]=frames)

@@ -7,6 +7,7 @@
 #include "vendrix/Vendrix.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -116,18 +117,31 @@ void TPirometr::ReadINI(int TypeNum, const QString& ExeDir)
 
 void TPirometr::LoadGMode(TGModes& GModes, const TIniFile& Ini)
 {
-    const int count = CountInRange(Ini.ReadInteger(kGraphMods, QStringLiteral("GModsCount"), 2), kMaxGraphModes);
+    // The counts are the file's word, up to 255 modes of 255 lines: only the
+    // keys that the section really has are read, so that what a damaged
+    // file claims cannot multiply the reads of the file.
+    QSet<QString> present;
+    for (const QString& key : Ini.ReadSection(kGraphMods))
+        present.insert(key.toCaseFolded());
+    const auto text = [&](const QString& key) {
+        return present.contains(key.toCaseFolded()) ? Ini.ReadString(kGraphMods, key, QString()) : QString();
+    };
+    const auto number = [&](const QString& key, int def) {
+        return present.contains(key.toCaseFolded()) ? Ini.ReadInteger(kGraphMods, key, def) : def;
+    };
+
+    const int count = CountInRange(number(QStringLiteral("GModsCount"), 2), kMaxGraphModes);
     GModes.GMods.assign(static_cast<std::size_t>(count), TGraphMode());
     GModes.GModsCount = count;
     for (int i = 0; i < count; ++i) {
         TGraphMode& mode = GModes.GMods[static_cast<std::size_t>(i)];
         const QString prefix = "GMods" + Number(i);
-        mode.Title = Ini.ReadString(kGraphMods, prefix + "Title", QString());
-        mode.LinesCount = CountInRange(Ini.ReadInteger(kGraphMods, prefix + "LinesCount", 1), kMaxGraphLines);
+        mode.Title = text(prefix + "Title");
+        mode.LinesCount = CountInRange(number(prefix + "LinesCount", 1), kMaxGraphLines);
         for (int j = 0; j < mode.LinesCount; ++j) {
             const QString line = prefix + "Line" + Number(j);
-            mode.Lines << Ini.ReadString(kGraphMods, line, QString());
-            mode.Dims << Ini.ReadString(kGraphMods, line + "Dim", QString());
+            mode.Lines << text(line);
+            mode.Dims << text(line + "Dim");
         }
     }
     GModes.ActiveGMode = -1;

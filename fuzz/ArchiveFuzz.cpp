@@ -150,7 +150,10 @@ void WrittenFiles(FuzzedDataProvider& in)
         FuzzFail("a recording writes", e.Message(), __FILE__, __LINE__);
     }
     const TArh fromRecording = Read(file, recorded, ArhText(arh));
-    FUZZ_CHECK(SameArh(arh, fromRecording, 5e-13, 5e-6, 1e-15),
+    // The recording form rounds to 15 significant digits before it rounds
+    // to its decimals (so that 1.005 is written as typed): up to half a unit
+    // of each.
+    FUZZ_CHECK(SameArh(arh, fromRecording, 5e-13, 5e-6, 5e-15),
                ArhText(arh) + QStringLiteral(" recorded, read back as ") + ArhText(fromRecording));
 
     const QString saved = ScratchDir() + QStringLiteral("/saved.prv");

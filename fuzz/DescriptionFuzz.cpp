@@ -11,14 +11,26 @@
 #include "platform/Messages.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFile>
+
+#include <ctime>
 
 namespace {
 
-// Generous for a loaded machine and a sanitized build, yet far below what a
-// reader that reads the file again for every claimed line would need.
-constexpr qint64 kBaseBudgetMs = 3000;
-constexpr qint64 kBudgetMsPerKiB = 250;
+// The processor time of this thread, which a loaded machine does not
+// stretch as it does the wall clock.
+qint64 ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// About twenty times what a description file costs in the sanitized build,
+// yet well below what a reader that reads the file again for every claimed
+// line needs (2.5 s for 939 bytes).
+constexpr qint64 kBaseBudgetMs = 1000;
+constexpr qint64 kBudgetMsPerKiB = 100;
 
 QString ModesText(const TGModes& modes)
 {
@@ -55,12 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ScriptedResponder messages;
     TPirometr model;
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = ThreadCpuMs();
     model.ReadINI(7, exeDir);
-    const qint64 elapsed = timer.elapsed();
+    const qint64 elapsed = ThreadCpuMs() - start;
     const qint64 budget = kBaseBudgetMs + kBudgetMsPerKiB * qint64(size) / 1024;
-    FUZZ_CHECK(elapsed <= budget, QStringLiteral("%1 ms for %2 bytes").arg(elapsed).arg(size));
+    FUZZ_CHECK(elapsed <= budget, QStringLiteral("%1 ms of processor time for %2 bytes").arg(elapsed).arg(size));
 
     FUZZ_CHECK(!model.UnknownType, detail);
     const QStringList shown = messages.Texts();

@@ -1,6 +1,7 @@
 // The measurement frame decoder on an arbitrary byte stream. The first byte
-// chooses which handlers are assigned and whether the owner resets the
-// counters and extremes now and then; every other byte is the stream.
+// chooses which handlers are assigned, whether the owner resets the
+// counters and extremes now and then, and the window length (7 but for a
+// few inputs); every other byte is the stream.
 //
 // Invariants beyond "no crash":
 // - GoodCount and BadCount never decrease (between resets), and a byte adds
@@ -54,8 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool minAssigned = flags & 0x04;
     const bool maxAssigned = flags & 0x08;
     const bool resets = flags & 0x10;
+    // Now and then a window of another length, which never holds a frame.
+    const std::uint32_t lengths[] = {7, 0, 1, 12};
+    const std::uint32_t frameLength = (flags & 0x20) ? lengths[flags >> 6] : 7;
 
-    TComBuf buf(7);
+    TComBuf buf(frameLength);
     std::vector<Event> events;
     if (valueAssigned)
         buf.OnValue = [&](TComBuf* sender, std::uint8_t channel, double value) {
@@ -93,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(buf.GoodCount() >= good && buf.BadCount() >= bad, At(i));
         const int added = (buf.GoodCount() - good) + (buf.BadCount() - bad);
         FUZZ_CHECK(added <= 1, At(i));
-        FUZZ_CHECK(added == (FrameShaped(stream) ? 1 : 0), At(i));
-        FUZZ_CHECK(buf.Count() == std::min<std::size_t>(stream.size(), 7), At(i));
+        FUZZ_CHECK(added == (frameLength == 7 && FrameShaped(stream) ? 1 : 0), At(i));
+        FUZZ_CHECK(buf.Count() == std::min<std::size_t>(stream.size(), frameLength), At(i));
 
         if (buf.GoodCount() == good) {
             // No good frame: nothing reported, nothing remembered.

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    text);
     FUZZ_CHECK(model.PiroType.isEmpty() == shown.contains(QStringLiteral("Ошибка не найден тип прибора в Piro7.pir")),
                detail);
-    FUZZ_CHECK(!model.Dilimiter.isNull(), detail);
+    FUZZ_CHECK(model.Dilimiter.isPrint(), detail);
     FUZZ_CHECK((model.Dilimiter == QLatin1Char(' '))
                    == shown.contains(QStringLiteral("Ошибка не найден разделитель в Piro7.pir")),
                detail);

@@ -96,7 +96,9 @@ void TPirometr::ReadINI(int TypeNum, const QString& ExeDir)
 
     PiroType = ini.ReadString(kOptions, QStringLiteral("PiroType"), QString());
     const QString dilimiter = ini.ReadString(kOptions, QStringLiteral("Dilimiter"), QStringLiteral(" "));
-    Dilimiter = dilimiter.isEmpty() ? QLatin1Char(' ') : dilimiter.at(0);
+    // A character that shows as nothing (a NUL or another control character
+    // of a damaged file) is no separator, just as a blank is not.
+    Dilimiter = dilimiter.isEmpty() || !dilimiter.at(0).isPrint() ? QLatin1Char(' ') : dilimiter.at(0);
     AprocCodeNum = static_cast<std::uint8_t>(ini.ReadInteger(kOptions, QStringLiteral("AprocCodeNum"), 1));
     Bitmap = ini.ReadString(kOptions, QStringLiteral("Bitmap"), QString());
 

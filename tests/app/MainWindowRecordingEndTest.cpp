@@ -1,7 +1,7 @@
 // How a measurement and its recording end when the instrument or the line
 // misbehaves: a stop the instrument does not obey, a refused start, the
-// connection ending in the middle of a recording, and starts that find their
-// file name taken.
+// connection ending in the middle of a recording, a stream that falls
+// silent, and starts that find their file name taken.
 #include "RecordingFixture.h"
 
 #include "app/ArhivForm.h"
@@ -209,6 +209,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EndingCase{"SwitchedOff", Ending::SwitchedOff, {}},
                       EndingCase{"DeviceGone", Ending::DeviceGone, {kDeviceLost}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Recording, StreamThatStopsLeavesNothingInMemory)
+{
+    Pyrosim& sim = StartRecording(0);
+    ASSERT_TRUE(PumpUntil([this] { return LineCount(1) >= 10; }));
+    // The instrument falls silent in the middle of the recording (switched
+    // off at its own keys, a cable cut): no further record comes.
+    sim.ChangeState([](pyrosim::InstrumentState& s) { s.streaming = false; });
+    PumpUntilQuiet();
+    const std::vector<double> graphed = LineValues(1);
+
+    ASSERT_TRUE(PumpUntil([&] { return Recorded(ReadRecording(), 1).size() == graphed.size(); }))
+        << "the last records stayed in memory";
+    EXPECT_TRUE(IsMeasuring);
+    EXPECT_TRUE(Pirometr()->ArhFile->Opened());
+    ExpectSameValues(Recorded(ReadRecording(), 1), graphed);
+}
 
 TEST_F(Recording, DeviceGoneWhileIdleIsADisconnectionToo)
 {

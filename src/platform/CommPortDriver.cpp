@@ -49,7 +49,6 @@ void TCommPortDriver::SetBaudRate(qint32 baudRate)
 bool TCommPortDriver::Connect()
 {
     Disconnect();
-    ++session_;
     devicePath_ = ResolvePortName(portName_);
     lastError_.clear();
     auto port = std::make_unique<QSerialPort>();

@@ -88,8 +88,8 @@ private:
     qint32 baudRate_ = 19200;
     qint64 inBufferSize_ = 0;
     qint64 delivered_ = 0;   // bytes handed to OnReceiveData so far
-    // Counts openings and closings, so that news of a lost device that
-    // arrives after either is known to be stale.
+    // Counts closings (opening closes first), so that news of a lost device
+    // that arrives after one is known to be stale.
     quint64 session_ = 0;
     bool pulling_ = false;
 };

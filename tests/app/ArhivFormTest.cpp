@@ -92,6 +92,23 @@ TEST_F(ArhivFormTest, ListsUnderTheArchiveFolderSetting)
     EXPECT_EQ(Items(browser->ComboBox1()), QStringList{"11.11.11.prv"});
 }
 
+// A settings file whose folder key is there but empty, or blank, means the
+// folder beside the program, as a missing key does.
+TEST_F(ArhivFormTest, AnEmptyArchiveFolderSettingListsTheFolderBesideTheProgram)
+{
+    for (const char* line : {"ArhivFolder=", "ArhivFolder=   "}) {
+        SCOPED_TRACE(line);
+        windows = TStartupWindows();
+        dir.WriteFile("ini/ProgSet.ini", QByteArray("[Folders]\r\n") + line + "\r\n");
+        windows = CreateStartupWindows();
+        WriteArh(dir.File("Arhiv/09.12.25/12.00.00.prv"), TwoLineMode(), {});
+
+        EXPECT_EQ(ArhivDir, dir.Path() + "/Arhiv");
+        const auto browser = Browser();
+        EXPECT_EQ(Items(browser->ComboBox1()), QStringList{"12.00.00.prv"});
+    }
+}
+
 TEST_F(ArhivFormTest, ADayWithoutRecordingsGivesAnEmptyListAndOpenDoesNothing)
 {
     Record("08.12.25", "10.00.00.prv");

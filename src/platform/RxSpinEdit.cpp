@@ -1,9 +1,38 @@
 #include "platform/RxSpinEdit.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QWheelEvent>
+
+namespace {
+
+// A number being typed: a sign, digits and one point, any part missing.
+bool IsNumberBeingTyped(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]*\\.?[0-9]*$"));
+    return number.match(text).hasMatch();
+}
+
+// An enabled command of the window (its own actions and those of its menus
+// and tool bars) with this shortcut.
+bool IsWindowCommandKey(const QWidget* widget, const QKeyEvent* key)
+{
+    const QKeySequence sequence(key->keyCombination());
+    const QWidget* window = widget->window();
+    QList<QAction*> actions = window->findChildren<QAction*>();
+    for (const QWidget* child : window->findChildren<QWidget*>())
+        actions += child->actions();
+    for (const QAction* action : actions) {
+        if (action->isEnabled() && action->shortcuts().contains(sequence))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 TRxSpinEdit::TRxSpinEdit(QWidget* parent)
     : QDoubleSpinBox(parent)
@@ -15,8 +44,37 @@ TRxSpinEdit::TRxSpinEdit(QWidget* parent)
 
 void TRxSpinEdit::SetMaxLength(int length) { lineEdit()->setMaxLength(length); }
 
+QValidator::State TRxSpinEdit::validate(QString& text, int& pos) const
+{
+    const QValidator::State state = QDoubleSpinBox::validate(text, pos);
+    if (state == QValidator::Invalid && IsNumberBeingTyped(text))
+        return QValidator::Intermediate;
+    return state;
+}
+
+void TRxSpinEdit::fixup(QString& text) const
+{
+    bool ok = false;
+    const double typed = QLocale::c().toDouble(text, &ok);
+    if (ok)
+        text = textFromValue(qBound(minimum(), typed, maximum()));
+    else
+        QDoubleSpinBox::fixup(text);
+}
+
+bool TRxSpinEdit::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride &&
+        IsWindowCommandKey(this, static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
+    return QDoubleSpinBox::event(event);
+}
+
 void TRxSpinEdit::stepBy(int steps)
 {
+    valueBeforeStep_ = value();
     QDoubleSpinBox::stepBy(steps);
     if (steps > 0)
         emit TopClick();

@@ -1,6 +1,5 @@
 #include "platform/RxSpinEdit.h"
 
-#include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -14,22 +13,6 @@ bool IsNumberBeingTyped(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^-?[0-9]*\\.?[0-9]*$"));
     return number.match(text).hasMatch();
-}
-
-// An enabled command of the window (its own actions and those of its menus
-// and tool bars) with this shortcut.
-bool IsWindowCommandKey(const QWidget* widget, const QKeyEvent* key)
-{
-    const QKeySequence sequence(key->keyCombination());
-    const QWidget* window = widget->window();
-    QList<QAction*> actions = window->findChildren<QAction*>();
-    for (const QWidget* child : window->findChildren<QWidget*>())
-        actions += child->actions();
-    for (const QAction* action : actions) {
-        if (action->isEnabled() && action->shortcuts().contains(sequence))
-            return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -60,16 +43,6 @@ void TRxSpinEdit::fixup(QString& text) const
         text = textFromValue(qBound(minimum(), typed, maximum()));
     else
         QDoubleSpinBox::fixup(text);
-}
-
-bool TRxSpinEdit::event(QEvent* event)
-{
-    if (event->type() == QEvent::ShortcutOverride &&
-        IsWindowCommandKey(this, static_cast<QKeyEvent*>(event))) {
-        event->ignore();
-        return true;
-    }
-    return QDoubleSpinBox::event(event);
 }
 
 void TRxSpinEdit::stepBy(int steps)

@@ -4,8 +4,7 @@
 // owner applies its own step) or a key press.
 //
 // A typed number outside the range is taken and brought to the nearer bound
-// when it is entered. The command shortcuts of the edit's window act even
-// while the edit has the focus: the edit's own editing keys give way to them.
+// when it is entered.
 #include <QDoubleSpinBox>
 
 class TRxSpinEdit : public QDoubleSpinBox {
@@ -32,7 +31,6 @@ signals:
     void KeyDown(int key);
 
 protected:
-    bool event(QEvent* event) override;
     void stepBy(int steps) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

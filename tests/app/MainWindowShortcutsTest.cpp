@@ -1,6 +1,6 @@
 // The main window's command shortcuts reach their commands wherever the
-// focus is, also when it is in the correction coefficient's edit, whose own
-// editing keys (select all, cut) would otherwise take them.
+// focus is, also when it is in an edit, whose own editing keys (select all,
+// cut) would otherwise take them.
 #include "MainWindowFixture.h"
 
 #include "platform/RxSpinEdit.h"
@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <map>
 #include <vector>
@@ -48,7 +49,9 @@ TEST_F(Shortcuts, CommandKeysActWhereverTheFocusIs)
     };
     QLineEdit* edit = main->rseBlackOrder->findChild<QLineEdit*>();
     ASSERT_NE(edit, nullptr);
-    for (QWidget* focus : {static_cast<QWidget*>(main->btnClearTmax), static_cast<QWidget*>(main->rseBlackOrder)}) {
+    main->PiroTypeLabel->setText(QStringLiteral("Пирометр"));
+    const std::vector<QWidget*> focusPlaces{main->btnClearTmax, main->PiroTypeLabel, main->rseBlackOrder};
+    for (QWidget* focus : focusPlaces) {
         SCOPED_TRACE(focus->objectName().toStdString());
         focus->setFocus();
         ASSERT_TRUE(PumpUntil([&] { return focus->hasFocus(); }));
@@ -63,6 +66,33 @@ TEST_F(Shortcuts, CommandKeysActWhereverTheFocusIs)
             EXPECT_EQ(edit->text(), text);
             EXPECT_FALSE(edit->hasSelectedText());
         }
+    }
+}
+
+// The graph window's tool bar carries the main window's file commands, and
+// their keys act there too, also from its point limit edit.
+TEST_F(Shortcuts, CommandKeysOfTheGraphToolBarActInTheGraphWindow)
+{
+    graph->show();
+    graph->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(graph));
+    auto* limit = graph->findChild<QSpinBox*>(QStringLiteral("rseMaxPoint"));
+    ASSERT_NE(limit, nullptr);
+    limit->setFocus();
+    ASSERT_TRUE(PumpUntil([&] { return limit->hasFocus(); }));
+    QLineEdit* edit = limit->findChild<QLineEdit*>();
+    const QString text = edit->text();
+    const std::pair<QAction*, Qt::Key> keys[] = {
+        {main->actFileOpen, Qt::Key_O}, {main->actFileSave, Qt::Key_S}, {main->FileArhiv, Qt::Key_A},
+        {main->FilePrint, Qt::Key_P},
+    };
+    for (const auto& [action, key] : keys) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        triggered.clear();
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+        EXPECT_EQ(triggered[action], 1);
+        EXPECT_EQ(triggered.size(), 1u);
+        EXPECT_EQ(edit->text(), text);
     }
 }
 

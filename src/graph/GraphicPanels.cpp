@@ -10,9 +10,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QLocale>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>

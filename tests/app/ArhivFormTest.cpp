@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -51,6 +52,10 @@ TEST_F(ArhivFormTest, IsAFixedSizeDialogCaptionedArchive)
     EXPECT_EQ(browser->CancelButton()->text(), QStringLiteral("Отмена"));
     EXPECT_TRUE(browser->ComboBox1()->isEditable());
     EXPECT_EQ(browser->MonthCalendar1()->selectedDate(), QDate(2025, 12, 9));
+    // The calendar speaks the program's language.
+    const auto* month = browser->MonthCalendar1()->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), QStringLiteral("декабрь"));
 }
 
 TEST_F(ArhivFormTest, ListsTheRecordingsOfTodayInNameOrderFirstSelected)

@@ -15,13 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-QString SystemMessage(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// The platform's message in the program's language, as Qt gives it.
+QString SystemMessage(int error) { return qt_error_string(error); }
 
 TGraphMode TemperatureMode()
 {

@@ -21,6 +21,7 @@
 #include <QLCDNumber>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 constexpr int kRunStateCode = 73;
@@ -96,7 +97,16 @@ void TfrmMain::cpDRVReceiveData(TCommPortDriver&, const QByteArray& data)
 
 QString TfrmMain::FormatValue(double value) const { return FormatIndicatorValue(value, Precision_); }
 
-void TfrmMain::SetIndicatorText(const QString& text) { TempIndicator->display(text); }
+void TfrmMain::SetIndicatorText(const QString& text)
+{
+    // The indicator has seven digit positions; only a value that cannot fit
+    // them (below -999.999 with three decimals) widens it, so that no digit
+    // is ever cut off.
+    const int positions = std::max(kIndicatorDigits, IndicatorPositions(text));
+    if (TempIndicator->digitCount() != positions)
+        TempIndicator->setDigitCount(positions);
+    TempIndicator->display(text);
+}
 
 void TfrmMain::ComBufValue(TComBuf*, std::uint8_t channel, double value)
 {

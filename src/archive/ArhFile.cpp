@@ -8,7 +8,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 #include <unistd.h>
 
@@ -22,7 +21,9 @@ constexpr int kFlushIntervalMs = 1000;
 // past this size, so neither memory nor the write sizes grow with the rate.
 constexpr qsizetype kBufferLimit = 64 * 1024;
 
-QString SystemMessage(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// The platform's message, as Qt words its own file errors: in the
+// program's language where Qt has a translation.
+QString SystemMessage(int error) { return qt_error_string(error); }
 
 } // namespace
 

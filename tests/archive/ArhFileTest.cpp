@@ -18,14 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-QString SystemMessage(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// The platform's message in the program's language, as Qt gives it.
+QString SystemMessage(int error) { return qt_error_string(error); }
 
 TGraphMode TemperatureMode()
 {

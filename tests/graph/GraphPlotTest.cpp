@@ -66,9 +66,8 @@ TEST_F(GraphPlotRedraw, RendersTheLinesOnTheField)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            // The line is drawn antialiased: where it falls between two
-            // pixel rows (the rows depend on the fonts of the axis labels)
-            // each row gets half of its red.
+            // A one-pixel line that falls between two pixel rows is drawn
+            // half bright in both, so any clearly red pixel counts.
             if (c.red() > 100 && c.green() < 60 && c.blue() < 60)
                 ++red;
         }

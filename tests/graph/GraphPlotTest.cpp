@@ -143,7 +143,9 @@ TEST_F(GraphPlotRedraw, RendersTheLinesOnTheField)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+            // Where the line falls between two pixel rows (the axis labels'
+            // font decides), it is drawn over both at half strength.
+            if (c.red() > 100 && c.green() < 60 && c.blue() < 60)
                 ++red;
         }
     EXPECT_GT(red, 100);   // line 1 is red by default

@@ -143,8 +143,8 @@ TEST_F(GraphPlotRedraw, RendersTheLinesOnTheField)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            // Where the line falls between two pixel rows (the axis labels'
-            // font decides), it is drawn over both at half strength.
+            // A one-pixel line that falls between two pixel rows is drawn
+            // half bright in both, so any clearly red pixel counts.
             if (c.red() > 100 && c.green() < 60 && c.blue() < 60)
                 ++red;
         }

@@ -207,6 +207,7 @@ public slots:
     void actFileOpenExecute();
     void actFileSaveExecute();
     void FileArhivExecute();
+    void actExcelExportExecute();
 
 protected:
     void showEvent(QShowEvent* event) override;

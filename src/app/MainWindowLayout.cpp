@@ -175,6 +175,7 @@ void TfrmMain::BuildActions()
     connect(actFileOpen, &QAction::triggered, this, &TfrmMain::actFileOpenExecute);
     connect(actFileSave, &QAction::triggered, this, &TfrmMain::actFileSaveExecute);
     connect(FileArhiv, &QAction::triggered, this, &TfrmMain::FileArhivExecute);
+    connect(actExcelExport, &QAction::triggered, this, &TfrmMain::actExcelExportExecute);
     connect(FileExit, &QAction::triggered, this, &QWidget::close);
 
     connect(actPiroSettings, &QAction::triggered, this, &TfrmMain::actPiroSettingsExecute);

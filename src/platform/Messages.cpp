@@ -184,14 +184,26 @@ QString OpenFileDialog(QWidget* parent, const QString& filter, const QString& in
 QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
                        const QString& defaultExt)
 {
+    int filterIndex = 1;
+    return SaveFileDialog(parent, filter, initialDir, defaultExt, filterIndex);
+}
+
+QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
+                       const QString& defaultExt, int& filterIndex)
+{
     ShownMessage m;
     m.kind = ShownMessage::Kind::SaveFile;
     m.filter = filter;
     m.initialDir = initialDir;
     m.defaultExt = defaultExt;
-    if (g_responder)
-        return g_responder->AnswerFile(m);
-    QFileDialog dialog(DialogParent(parent), QString(), initialDir, QtFileFilter(filter));
+    if (g_responder) {
+        const QString file = g_responder->AnswerFile(m);
+        if (!file.isEmpty())
+            filterIndex = g_responder->AnswerFilterIndex(m);
+        return file;
+    }
+    const QString qtFilter = QtFileFilter(filter);
+    QFileDialog dialog(DialogParent(parent), QString(), initialDir, qtFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The caller settles the file's final name and asks before overwriting it.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -201,6 +213,9 @@ QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& in
     dialog.setDefaultSuffix(suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
+    filterIndex = qtFilter.split(QStringLiteral(";;")).indexOf(dialog.selectedNameFilter()) + 1;
+    if (filterIndex < 1)
+        filterIndex = 1;
     return dialog.selectedFiles().constFirst();
 }
 
@@ -252,6 +267,15 @@ QString ScriptedResponder::AnswerFile(const ShownMessage& message)
     const QString file = files.front();
     files.pop_front();
     return file;
+}
+
+int ScriptedResponder::AnswerFilterIndex(const ShownMessage&)
+{
+    if (filterIndexes.empty())
+        return 1;
+    const int index = filterIndexes.front();
+    filterIndexes.pop_front();
+    return index;
 }
 
 bool ScriptedResponder::AnswerColor(const ShownMessage& message, QColor& color)

@@ -27,6 +27,10 @@ void ShowMessage(const QString& text);
 QString OpenFileDialog(QWidget* parent, const QString& filter, const QString& initialDir);
 QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
                        const QString& defaultExt);
+// The same, and `filterIndex` receives the filter the user chose, 1-based in
+// the order the filter string lists them.
+QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
+                       const QString& defaultExt, int& filterIndex);
 // Returns false when the user cancelled; `color` is kept then.
 bool ColorDialog(QWidget* parent, QColor& color);
 
@@ -51,6 +55,8 @@ public:
     virtual MsgResult Answer(const ShownMessage& message) = 0;
     // A file name for file dialogs, empty to cancel.
     virtual QString AnswerFile(const ShownMessage& message) = 0;
+    // The filter chosen in a save dialog that was answered with a file.
+    virtual int AnswerFilterIndex(const ShownMessage&) { return 1; }
     // A colour for the colour dialog; false to cancel.
     virtual bool AnswerColor(const ShownMessage& message, QColor& color) = 0;
 };
@@ -70,9 +76,11 @@ public:
     std::deque<MsgResult> answers;
     std::deque<QString> files;
     std::deque<QColor> colors;
+    std::deque<int> filterIndexes;   // 1 when the script runs out
 
     MsgResult Answer(const ShownMessage& message) override;
     QString AnswerFile(const ShownMessage& message) override;
+    int AnswerFilterIndex(const ShownMessage& message) override;
     bool AnswerColor(const ShownMessage& message, QColor& color) override;
 
     QStringList Texts() const;

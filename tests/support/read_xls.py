@@ -4,6 +4,20 @@
 # that a spreadsheet program on a Russian system assumes.
 import sys
 import xlrd
+import xlrd.sheet
+
+# xlrd holds sheets of the old record set to 16384 rows, the limit of the
+# first spreadsheet programs; the files here have up to 32001 rows, which
+# the record format carries (16-bit row numbers).
+_sheet_init = xlrd.sheet.Sheet.__init__
+
+
+def _sheet_init_any_rows(self, *args, **kwargs):
+    _sheet_init(self, *args, **kwargs)
+    self.utter_max_rows = 65536
+
+
+xlrd.sheet.Sheet.__init__ = _sheet_init_any_rows
 
 book = xlrd.open_workbook(sys.argv[1], encoding_override="cp1251")
 sheet = book.sheet_by_index(0)

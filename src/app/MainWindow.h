@@ -24,6 +24,7 @@ class QToolButton;
 class QPushButton;
 class TComBuf;
 class TLEDLabel;
+class TMFPrintDlg;
 class TRxSpinEdit;
 
 // Hints (tool tips) on or off for the whole application.
@@ -38,6 +39,8 @@ public:
     // The graph window, created right after the main window.
     void SetGraphic(TGraphic* graphic);
     TGraphic* Graphic() const { return Graphic_; }
+    // The print dialog, created right after the graph window.
+    void SetPrintDlg(TMFPrintDlg* dialog) { PrintDlg_ = dialog; }
 
     // TGraphicHost
     void ShowStatusLamps(QWidget* panel) override;
@@ -208,6 +211,9 @@ public slots:
     void actFileSaveExecute();
     void FileArhivExecute();
     void actExcelExportExecute();
+    // Printing the graph
+    void FilePrintExecute();
+    void FilePrintSetupExecute();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -241,6 +247,7 @@ private:
     void RunPlugin(const QString& libraryName, AfterPlugin after);
 
     TGraphic* Graphic_ = nullptr;
+    TMFPrintDlg* PrintDlg_ = nullptr;
     int Precision_ = 2;
     unsigned TickCount_ = 0;
     bool shown_ = false;

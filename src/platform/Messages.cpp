@@ -4,6 +4,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <utility>
 
@@ -232,6 +234,19 @@ bool ColorDialog(QWidget* parent, QColor& color)
     return true;
 }
 
+bool PrinterSetupDialog(QWidget* parent, QPrinter& printer)
+{
+    ShownMessage m;
+    m.kind = ShownMessage::Kind::PrinterSetup;
+    m.text = printer.printerName();
+    if (g_responder)
+        return g_responder->AnswerPrinterSetup(m, printer);
+    QPrintDialog dialog(&printer, DialogParent(parent));
+    dialog.setWindowTitle(QStringLiteral("Настройка принтера"));
+    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void SetMessageResponder(MessageResponder* responder)
 {
     g_responder = responder;
@@ -285,6 +300,17 @@ bool ScriptedResponder::AnswerColor(const ShownMessage& message, QColor& color)
         return false;
     color = colors.front();
     colors.pop_front();
+    return true;
+}
+
+bool ScriptedResponder::AnswerPrinterSetup(const ShownMessage& message, QPrinter& printer)
+{
+    shown.push_back(message);
+    if (printerSetups.empty())
+        return false;
+    const auto change = printerSetups.front();
+    printerSetups.pop_front();
+    change(printer);
     return true;
 }
 

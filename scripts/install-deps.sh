@@ -9,6 +9,7 @@ packages=(
   libqcustomplot-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth imagemagick
+  cups printer-driver-cups-pdf poppler-utils python3-xlrd
 )
 
 SUDO=""

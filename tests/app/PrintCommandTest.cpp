@@ -168,3 +168,19 @@ TEST_F(PrintCommandTest, TheRecordedGraphIsPrintedWhereThePreviewPlacedItInBothM
     CheckPrinted(moved);
     EXPECT_TRUE(responder.shown.size() == 1u) << "a message came up: " << responder.Texts().join("; ").toStdString();
 }
+
+TEST_F(PrintCommandTest, AGraphWindowNeverShownIsPrintedAtItsOwnSize)
+{
+    Dialog().Printer().setPrinterName(queue);
+    Line(1).AddXY(0.5, 1);
+    Main().UpdateFileActions();
+    ASSERT_FALSE(Graph().isVisible());
+    const ModalWatcher watcher([](QWidget& modal) { ClickButton(modal, QStringLiteral("Отмена")); });
+
+    Main().FilePrint->trigger();
+
+    EXPECT_EQ(watcher.Seen(), 1);
+    EXPECT_EQ(QSize(Dialog().PlotWidth, Dialog().PlotHeight), Graph().Graph()->size());
+    EXPECT_GT(Dialog().PlotWidth, Graph().width() / 2);
+    EXPECT_GT(Dialog().PlotHeight, Graph().height() / 2);
+}

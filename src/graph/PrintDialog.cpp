@@ -146,13 +146,15 @@ bool TMFPrintDlg::PrintImage()
 {
     const QRect target = PrinterRect(PageShape->geometry(), PlotImage->geometry(), PrinterPage());
     QPainter painter;
-    if (!painter.begin(&printer_)) {
-        MessageDlg(QStringLiteral("Не удалось начать печать на принтере \"%1\".").arg(printer_.printerName()),
-                   DlgType::Error, MsgButtons::OK);
-        return false;
+    bool printed = painter.begin(&printer_);
+    if (printed) {
+        PlotImage->DrawStretched(painter, target);
+        printed = painter.end();
     }
-    PlotImage->DrawStretched(painter, target);
-    return painter.end();
+    if (!printed)
+        MessageDlg(QStringLiteral("Не удалось напечатать график на принтере \"%1\".").arg(printer_.printerName()),
+                   DlgType::Error, MsgButtons::OK);
+    return printed;
 }
 
 void TMFPrintDlg::ComputePagePreview()

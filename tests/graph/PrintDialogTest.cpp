@@ -163,3 +163,16 @@ TEST_F(PrintDialogTest, APageTurnedInThePrinterSetupBetweenPrintsGivesANewPrevie
     EXPECT_TRUE(Page().contains(Image()));
     EXPECT_EQ(Image(), PlaceImageRect(false, dialog.InnerRect, {600, 300}));
 }
+
+TEST_F(PrintDialogTest, APrinterThatCannotStartTheJobIsReported)
+{
+    Prepare(600, 300);
+    dialog.Printer().setOutputFormat(QPrinter::PdfFormat);
+    dialog.Printer().setOutputFileName(QStringLiteral("/nonexistent-folder/plot.pdf"));
+
+    EXPECT_FALSE(dialog.PrintImage());
+
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].type, DlgType::Error);
+    EXPECT_TRUE(responder.shown[0].text.startsWith(QStringLiteral("Не удалось напечатать график")));
+}

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolBar>
@@ -171,6 +173,7 @@ TEST_F(ExcelExportCommandTest, TheDisplayGoesOnDuringALongExportButTheUsersInput
 
     int ticks = 0;
     bool closeAccepted = false;
+    int modalResult = -1;
     QTimer display;
     // Only a handful of ticks: on a loaded machine the export may be quick.
     QObject::connect(&display, &QTimer::timeout, [&] {
@@ -180,6 +183,14 @@ TEST_F(ExcelExportCommandTest, TheDisplayGoesOnDuringALongExportButTheUsersInput
         QCloseEvent close;
         QApplication::sendEvent(&Main(), &close);
         closeAccepted = close.isAccepted();
+        // A modal window that comes up meanwhile (an instrument's error
+        // box) still takes the user's click.
+        QDialog box(&Main());
+        auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+        QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+        QTimer::singleShot(0, &box, [ok] { Click(ok); });
+        QTimer::singleShot(5000, &box, &QDialog::reject);
+        modalResult = box.exec();
     });
     display.start(0);
     Main().actExcelExportExecute();
@@ -188,6 +199,7 @@ TEST_F(ExcelExportCommandTest, TheDisplayGoesOnDuringALongExportButTheUsersInput
     EXPECT_GE(ticks, 1) << "no timer ran during the export";
     EXPECT_EQ(Line(1).Count(), 70000) << "the click on Clear was taken in the middle of the export";
     EXPECT_FALSE(closeAccepted);
+    EXPECT_EQ(modalResult, QDialog::Accepted);
     EXPECT_EQ(responder.shown.size(), 1u) << "only the file dialog, no close question";
     const auto cells = ReadXlsCells(dir.File("Arhiv/long.xls"));
     EXPECT_EQ(cells.size(), 2u + 2 * 70000);

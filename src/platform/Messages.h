@@ -40,7 +40,8 @@ bool ColorDialog(QWidget* parent, QColor& color);
 // the user cancelled.
 bool PrinterSetupDialog(QWidget* parent, QPrinter& printer);
 
-// "Описание|*.a;*.b|Все|*.*" in Qt's form "Описание (*.a *.b);;Все (*.*)".
+// "Описание|*.a;*.b|Все|*.*" in Qt's form "Описание (*.a *.b);;Все (*)":
+// "*.*" stands for every file, as it does on Windows.
 QString QtFileFilter(const QString& filter);
 
 struct ShownMessage {

@@ -66,8 +66,8 @@ TEST_F(GraphPlotRedraw, RendersTheLinesOnTheField)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            // A line that falls between two pixel rows (how the margins come
-            // out depends on the fonts) is drawn at half strength over both.
+            // A one-pixel line that falls between two pixel rows is drawn
+            // half bright in both, so any clearly red pixel counts.
             if (c.red() > 100 && c.green() < 60 && c.blue() < 60)
                 ++red;
         }

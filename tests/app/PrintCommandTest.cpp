@@ -19,6 +19,12 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+// Boxes in failure messages as corners in fractions of the page.
+void PrintTo(const QRectF& r, std::ostream* os)
+{
+    *os << "(" << r.left() << ", " << r.top() << ") - (" << r.right() << ", " << r.bottom() << ")";
+}
+
 namespace {
 
 constexpr double kSec = 1.0 / 86400.0;
@@ -31,11 +37,6 @@ struct Expected {
     QRectF Box;        // in the page's own orientation
     bool Landscape = false;
 };
-
-void PrintTo(const QRectF& r, std::ostream* os)
-{
-    *os << "(" << r.left() << ", " << r.top() << ") - (" << r.right() << ", " << r.bottom() << ")";
-}
 
 class PrintCommandTest : public FileCommandsTest {
 protected:

@@ -60,7 +60,7 @@ TEST_P(DisobeyedStop, EndsTheMeasurementAndShowsTheError)
     const DisobeyedStopCase& c = GetParam();
     Pyrosim& sim = StartRecording(0);
     ASSERT_TRUE(IsMeasuring);
-    ASSERT_TRUE(PumpUntil([this] { return LineCount(1) >= 10; }));
+    ASSERT_TRUE(PumpUntil([this] { return LineCount(1) >= 10 && IndicatorShowsAValue(); }));
     sim.SetFaults(c.faults);
 
     main->actStopExecute();
@@ -70,7 +70,7 @@ TEST_P(DisobeyedStop, EndsTheMeasurementAndShowsTheError)
     EXPECT_FALSE(bool(ComBuf->OnValue));
     EXPECT_FALSE(bool(ComBuf->OnMax));
     EXPECT_FALSE(bool(ComBuf->OnMin));
-    EXPECT_DOUBLE_EQ(main->TempIndicator->value(), 0.0);
+    EXPECT_EQ(LcdShownText(*main->TempIndicator), QString());
     EXPECT_TRUE(main->actFileOpen->isEnabled());
     EXPECT_TRUE(main->cpDRV.Connected());
     ASSERT_NE(Pirometr(), nullptr);
@@ -163,7 +163,8 @@ TEST_P(ConnectionEnds, RecordingIsClosedAtOnceAndComplete)
 {
     const EndingCase& c = GetParam();
     Pyrosim& sim = StartRecording(1);
-    ASSERT_TRUE(PumpUntil([this] { return LineCount(1) >= 10 && LineCount(2) >= 10; }));
+    ASSERT_TRUE(
+        PumpUntil([this] { return LineCount(1) >= 10 && LineCount(2) >= 10 && IndicatorShowsAValue(); }));
     const std::vector<double> graphed1 = LineValues(1);
     const std::vector<double> graphed2 = LineValues(2);
 
@@ -184,7 +185,7 @@ TEST_P(ConnectionEnds, RecordingIsClosedAtOnceAndComplete)
     EXPECT_FALSE(bool(ComBuf->OnValue));
     EXPECT_FALSE(bool(ComBuf->OnMax));
     EXPECT_FALSE(bool(ComBuf->OnMin));
-    EXPECT_DOUBLE_EQ(main->TempIndicator->value(), 0.0);
+    EXPECT_EQ(LcdShownText(*main->TempIndicator), QString());
     EXPECT_FALSE(main->cpDRV.Connected());
     EXPECT_EQ(main->ConnectLEDLabel->Caption(), QStringLiteral("Соединение разорвано"));
     EXPECT_EQ(main->ConnectLEDLabel->Color(), lcRed);

@@ -176,11 +176,21 @@ TEST_F(PrintCommandTest, AGraphWindowNeverShownIsPrintedAtItsOwnSize)
     Line(1).AddXY(0.5, 1);
     Main().UpdateFileActions();
     ASSERT_FALSE(Graph().isVisible());
-    const ModalWatcher watcher([](QWidget& modal) { ClickButton(modal, QStringLiteral("Отмена")); });
+    QRectF drawn;
+    const ModalWatcher watcher([&](QWidget& modal) {
+        QImage image(Dialog().PlotImage->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        Dialog().PlotImage->DrawStretched(painter, image.rect());
+        painter.end();
+        drawn = InkBox(image);
+        ClickButton(modal, QStringLiteral("Отмена"));
+    });
 
     Main().FilePrint->trigger();
 
     EXPECT_EQ(watcher.Seen(), 1);
+    EXPECT_GT(drawn.width() * drawn.height(), 0.5) << "the hidden plot drew nothing into the preview";
     EXPECT_EQ(QSize(Dialog().PlotWidth, Dialog().PlotHeight), Graph().Graph()->size());
     EXPECT_GT(Dialog().PlotWidth, Graph().width() / 2);
     EXPECT_GT(Dialog().PlotHeight, Graph().height() / 2);

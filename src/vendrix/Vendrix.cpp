@@ -14,9 +14,12 @@ namespace {
 
 using vendrix::wire::AnswerParser;
 
-// Long enough for an instrument that answers at once, short enough that
-// scanning four silent ports stays well under two seconds.
+// Generous for an instrument that is slow to start its answer.
 constexpr int kFirstByteTimeoutMs = 300;
+// The signature read of a port scan: the answer begins after the 8 request
+// bytes (4 ms at 19200 baud) plus an adapter's latency (16 ms at most for
+// the usual USB bridges), so four silent ports cost well under 0.4 s.
+constexpr int kScanFirstByteTimeoutMs = 60;
 // From the start of an answer to its end: 2 x 259 + 2 bytes take 270 ms at
 // 19200 baud, with frames in between.
 constexpr int kAnswerTimeoutMs = 700;
@@ -62,7 +65,8 @@ public:
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
 
-    int Run(int code, const QByteArray& request, int capacity, std::vector<std::uint8_t>& answer)
+    int Run(int code, const QByteArray& request, int capacity, std::vector<std::uint8_t>& answer,
+            int firstByteTimeoutMs = kFirstByteTimeoutMs)
     {
         code_ = code;
         // Bytes received before the request: frames go on, stale answer
@@ -70,14 +74,18 @@ public:
         port_.DeliverPending();
         parser_.Reset();
         outcome_ = AnswerParser::Outcome::Pending;
-        started_ = sawForeign_ = sawMalformed_ = false;
+        started_ = sawForeign_ = sawMalformed_ = sawFrames_ = false;
 
         if (!port_.WriteAll(request, kWriteTimeoutMs))
             return port_.Connected() ? vendrix::ErrWriteFailed : vendrix::ErrPortClosed;
 
-        QDeadlineTimer deadline(kFirstByteTimeoutMs);
+        QDeadlineTimer deadline(firstByteTimeoutMs);
+        const QDeadlineTimer fullWait(kFirstByteTimeoutMs);
         bool extended = false;
         while (outcome_ == AnswerParser::Outcome::Pending) {
+            // Frames on the line: an instrument is there and gets the full time.
+            if (sawFrames_ && !started_ && fullWait.deadline() > deadline.deadline())
+                deadline = fullWait;
             if (started_ && !extended) {
                 deadline.setRemainingTime(kAnswerTimeoutMs);
                 extended = true;
@@ -142,6 +150,7 @@ private:
         }
         if (frames.isEmpty())
             return;
+        sawFrames_ = true;
         const TCommPortDriver::ReceiveHandler handler = previous_;
         if (handler)
             handler(port_, frames);
@@ -161,6 +170,7 @@ private:
     bool started_ = false;
     bool sawForeign_ = false;
     bool sawMalformed_ = false;
+    bool sawFrames_ = false;
 };
 
 }  // namespace
@@ -192,7 +202,10 @@ QString ErrorText(int code)
 
 }  // namespace vendrix
 
-int Command(TCommPortDriver& port, int code, unsigned char* data, int capacity, int& dataLength)
+namespace {
+
+int RunCommand(TCommPortDriver& port, int code, unsigned char* data, int capacity, int& dataLength,
+               int firstByteTimeoutMs)
 {
     const int requestLength = vendrix::RequestLength(code, dataLength);
     dataLength = 0;
@@ -206,13 +219,20 @@ int Command(TCommPortDriver& port, int code, unsigned char* data, int capacity, 
 
     const QByteArray request = vendrix::wire::EncodeRequest(code, data, requestLength);
     std::vector<std::uint8_t> answer;
-    const int result = Exchange(port).Run(code, request, capacity, answer);
+    const int result = Exchange(port).Run(code, request, capacity, answer, firstByteTimeoutMs);
     if (result != vendrix::Ok)
         return result;
     if (!answer.empty())
         std::memcpy(data, answer.data(), answer.size());
     dataLength = int(answer.size());
     return vendrix::Ok;
+}
+
+}  // namespace
+
+int Command(TCommPortDriver& port, int code, unsigned char* data, int capacity, int& dataLength)
+{
+    return RunCommand(port, code, data, capacity, dataLength, kFirstByteTimeoutMs);
 }
 
 void ShowError(int code)
@@ -222,13 +242,14 @@ void ShowError(int code)
     MessageDlg(vendrix::ErrorText(code), DlgType::Error, MsgButtons::OK);
 }
 
-void ReadSignature(TCommPortDriver& port, TPiroSignature& signature)
+void ReadSignature(TCommPortDriver& port, TPiroSignature& signature, SignatureWait wait)
 {
     static_assert(sizeof(TPiroSignature) == vendrix::kSignatureSize, "the signature is 20 bytes");
     unsigned char buffer[vendrix::kSignatureSize] = {};
     int length = 0;
     signature = TPiroSignature{};
-    if (Command(port, vendrix::kSignatureCode, buffer, vendrix::kSignatureSize - 1, length) ==
+    const int firstByteMs = wait == SignatureWait::Scan ? kScanFirstByteTimeoutMs : kFirstByteTimeoutMs;
+    if (RunCommand(port, vendrix::kSignatureCode, buffer, vendrix::kSignatureSize - 1, length, firstByteMs) ==
             vendrix::Ok &&
         length == vendrix::kSignatureSize)
         std::memcpy(&signature, buffer, sizeof buffer);

@@ -123,7 +123,8 @@ TEST_F(PortDiscovery, SlowInstrumentIsReached)
 {
     for (const bool streaming : {true, false}) {
         SCOPED_TRACE(streaming ? "streaming" : "quiet");
-        Pyrosim& sim = SimOn(2, QStringLiteral("Piro21"), [&](pyrosim::InstrumentState& s) { s.streaming = streaming; });
+        Pyrosim& sim = SimOn(
+            2, QStringLiteral("Piro21"), [&](pyrosim::InstrumentState& s) { s.streaming = streaming; }, 100);
         pyrosim::Faults slow;
         slow.answerDelayMs = 150;
         sim.SetFaults(slow);

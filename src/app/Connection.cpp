@@ -236,7 +236,6 @@ void TfrmMain::ShowPortDevices()
         const QString caption = action->text().section(QLatin1Char('\t'), 0, 0);
         action->setText(caption + QLatin1Char('\t') + mapping.Device);
         action->setToolTip(PortMappingText(n, mapping));
-        action->setStatusTip(action->toolTip());
     }
 }
 

@@ -19,7 +19,7 @@ constexpr int kFirstByteTimeoutMs = 300;
 // The signature read of a port scan: the answer begins after the 8 request
 // bytes (4 ms at 19200 baud) plus an adapter's latency (16 ms at most for
 // the usual USB bridges), so four silent ports cost well under 0.4 s.
-constexpr int kScanFirstByteTimeoutMs = 60;
+constexpr int kScanFirstByteTimeoutMs = 50;
 // From the start of an answer to its end: 2 x 259 + 2 bytes take 270 ms at
 // 19200 baud, with frames in between.
 constexpr int kAnswerTimeoutMs = 700;

@@ -6,9 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
-  libqcustomplot-dev
+  libqcustomplot-dev qt6-translations-l10n
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth imagemagick
+  # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes.
+  clang-14 libclang-rt-14-dev
 )
 
 SUDO=""

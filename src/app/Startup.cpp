@@ -2,9 +2,11 @@
 
 #include "app/AppState.h"
 #include "app/ProgSettings.h"
+#include "platform/CommandShortcuts.h"
 
 TStartupWindows CreateStartupWindows()
 {
+    GiveCommandShortcutsPriority();
     TStartupWindows windows;
     windows.frmMain = std::make_unique<TfrmMain>();
     windows.Graphic = std::make_unique<TGraphic>();

@@ -4,6 +4,8 @@
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
 
+#include <cmath>
+
 namespace {
 
 const char kLineEnd[] = "\r\n";
@@ -14,6 +16,8 @@ constexpr int kRealTokenMax = 64;
 // A channel is one byte, so a file cannot have points on more lines than
 // this; a larger count is damage, not a header to allocate for.
 constexpr int kLinesCountMax = 255;
+// The largest double that 15 significant digits write without rounding up.
+constexpr double kLargestSaved = 1.79769313486231e308;
 
 EConvertError InvalidNumber() { return EConvertError(QStringLiteral("Invalid numeric input")); }
 
@@ -36,6 +40,11 @@ QString ScientificText(double value)
     // Negative zero is zero: it takes the blank sign position.
     if (value == 0)
         value = 0;
+    // Rounded to 15 digits, the largest doubles would be written beyond the
+    // range that any reader accepts; they keep the largest 15-digit value
+    // instead, so that every file read can be saved and read again.
+    if (std::fabs(value) > kLargestSaved && std::isfinite(value))
+        value = std::copysign(kLargestSaved, value);
     const QString text = FloatToStrExp(value, 15, 4);
     return text.startsWith(QLatin1Char('-')) ? text : QLatin1Char(' ') + text;
 }

@@ -2,6 +2,7 @@
 
 #include "device/PiroSignature.h"
 #include "platform/Messages.h"
+#include "vendrix/AnswerWait.h"
 #include "vendrix/CommandSizes.h"
 #include "vendrix/WireFormat.h"
 
@@ -9,10 +10,12 @@
 #include <QSet>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
-using vendrix::wire::AnswerParser;
+using vendrix::AnswerWait;
+using vendrix::FitsCapacity;
 
 // Generous for an instrument that is slow to start its answer.
 constexpr int kFirstByteTimeoutMs = 300;
@@ -29,23 +32,6 @@ QSet<TCommPortDriver*>& BusyPorts()
 {
     static QSet<TCommPortDriver*> busy;
     return busy;
-}
-
-// Capacity is the highest usable index, so Capacity + 1 bytes fit.
-bool FitsCapacity(std::size_t bytes, int capacity)
-{
-    return bytes == 0 || (capacity >= 0 && bytes <= std::size_t(capacity) + 1);
-}
-
-int RefusalCode(int instrumentResult)
-{
-    switch (instrumentResult) {
-    case 1: return vendrix::ErrNotSupported;
-    case 2: return vendrix::ErrBadData;
-    case 3: return vendrix::ErrNotNow;
-    case 4: return vendrix::ErrAccessDenied;
-    default: return vendrix::ErrRefused;
-    }
 }
 
 // One exchange: owns the port's receive handler from construction to
@@ -68,13 +54,10 @@ public:
     int Run(int code, const QByteArray& request, int capacity, std::vector<std::uint8_t>& answer,
             int firstByteTimeoutMs = kFirstByteTimeoutMs)
     {
-        code_ = code;
         // Bytes received before the request: frames go on, stale answer
         // bytes are dropped.
         port_.DeliverPending();
-        parser_.Reset();
-        outcome_ = AnswerParser::Outcome::Pending;
-        started_ = sawForeign_ = sawMalformed_ = sawFrames_ = false;
+        wait_.emplace(code);
 
         if (!port_.WriteAll(request, kWriteTimeoutMs))
             return port_.Connected() ? vendrix::ErrWriteFailed : vendrix::ErrPortClosed;
@@ -82,11 +65,11 @@ public:
         QDeadlineTimer deadline(firstByteTimeoutMs);
         const QDeadlineTimer fullWait(kFirstByteTimeoutMs);
         bool extended = false;
-        while (outcome_ == AnswerParser::Outcome::Pending) {
+        while (!wait_->Done()) {
             // Frames on the line: an instrument is there and gets the full time.
-            if (sawFrames_ && !started_ && fullWait.deadline() > deadline.deadline())
+            if (sawFrames_ && !wait_->Started() && fullWait.deadline() > deadline.deadline())
                 deadline = fullWait;
-            if (started_ && !extended) {
+            if (wait_->Started() && !extended) {
                 deadline.setRemainingTime(kAnswerTimeoutMs);
                 extended = true;
             }
@@ -95,24 +78,7 @@ public:
             if (!port_.WaitForData(int(deadline.remainingTime())) && !port_.Connected())
                 return vendrix::ErrPortClosed;
         }
-        switch (outcome_) {
-        case AnswerParser::Outcome::Pending:
-        case AnswerParser::Outcome::Malformed:
-            return sawForeign_ || sawMalformed_ ? vendrix::ErrBadAnswer : vendrix::ErrNoAnswer;
-        case AnswerParser::Outcome::BadChecksum:
-            return vendrix::ErrChecksum;
-        case AnswerParser::Outcome::Complete:
-            break;
-        }
-        const auto& result = parser_.Result();
-        if (result.result != 0)
-            return RefusalCode(result.result);
-        if (!FitsCapacity(result.data.size(), capacity))
-            return vendrix::ErrAnswerTooLong;
-        if (!vendrix::AnswerLengthValid(code_, int(result.data.size())))
-            return vendrix::ErrBadAnswer;
-        answer = result.data;
-        return vendrix::Ok;
+        return wait_->Result(capacity, answer);
     }
 
 private:
@@ -124,33 +90,16 @@ private:
     void Received(const QByteArray& bytes)
     {
         QByteArray frames;
-        for (char c : bytes) {
-            const auto b = std::uint8_t(c);
-            if (vendrix::wire::IsFrameByte(b)) {
-                frames.append(c);
-                continue;
-            }
-            if (outcome_ != AnswerParser::Outcome::Pending)
-                continue;
-            if (b == vendrix::wire::kAnswerStart)
-                started_ = true;
-            const auto outcome = parser_.Add(b);
-            // An answer to some other command is a late one of an earlier
-            // exchange: skip it and keep waiting for ours. Garbled framing is
-            // line noise as long as our answer may still come.
-            if (outcome == AnswerParser::Outcome::Complete && parser_.Result().code != code_) {
-                sawForeign_ = true;
-                continue;
-            }
-            if (outcome == AnswerParser::Outcome::Malformed) {
-                sawMalformed_ = true;
-                continue;
-            }
-            outcome_ = outcome;
+        if (wait_) {
+            wait_->Receive(bytes, frames);
+            sawFrames_ = sawFrames_ || !frames.isEmpty();
+        } else {
+            for (char c : bytes)
+                if (vendrix::wire::IsFrameByte(std::uint8_t(c)))
+                    frames.append(c);
         }
         if (frames.isEmpty())
             return;
-        sawFrames_ = true;
         const TCommPortDriver::ReceiveHandler handler = previous_;
         if (handler)
             handler(port_, frames);
@@ -164,13 +113,10 @@ private:
 
     TCommPortDriver& port_;
     TCommPortDriver::ReceiveHandler previous_;
-    AnswerParser parser_;
-    AnswerParser::Outcome outcome_ = AnswerParser::Outcome::Pending;
-    int code_ = 0;
-    bool started_ = false;
-    bool sawForeign_ = false;
-    bool sawMalformed_ = false;
-    bool sawFrames_ = false;
+    // Empty until the request is about to leave: what arrives before it is
+    // stale.
+    std::optional<AnswerWait> wait_;
+    bool sawFrames_ = false;   // while waiting for the answer
 };
 
 }  // namespace

@@ -78,6 +78,15 @@ TEST(ArhSaveForm, ScientificTextHasTwentyThreeCharacters)
     EXPECT_EQ(ScientificText(45000.5), QStringLiteral(" 4.50005000000000E+0004"));
 }
 
+TEST(ArhSaveForm, LargestNumbersAreWrittenWithinTheRange)
+{
+    // Rounded up, 1.7976931348623157E+308 would read back as out of range.
+    EXPECT_EQ(ScientificText(1.7976931348623157e308), QStringLiteral(" 1.79769313486231E+0308"));
+    EXPECT_EQ(ScientificText(-1.7976931348623157e308), QStringLiteral("-1.79769313486231E+0308"));
+    EXPECT_EQ(ScientificText(1.79769313486231e308), QStringLiteral(" 1.79769313486231E+0308"));
+    EXPECT_EQ(ScientificText(1.7976931348623e308), QStringLiteral(" 1.79769313486230E+0308"));
+}
+
 TEST(ArhHead, TitleCountThenNameAndUnitPerLine)
 {
     TGraphMode mode;

@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -121,55 +122,78 @@ QString TArhTextReader::ReadLine()
 
 void TArhTextReader::SkipLine()
 {
-    for (int c = Peek(); c >= 0; c = Peek()) {
-        ++pos_;
-        if (c == '\n')
+    for (;;) {
+        const char* data = chunk_.constData();
+        const qsizetype size = chunk_.size();
+        while (pos_ < size && data[pos_] != '\r' && data[pos_] != '\n')
+            ++pos_;
+        if (pos_ < size)
+            break;
+        if (!Fill())
             return;
-        if (c == '\r') {
-            if (Peek() == '\n')
-                ++pos_;
-            return;
-        }
     }
+    const char c = chunk_[pos_++];
+    if (c == '\r' && Peek() == '\n')
+        ++pos_;
 }
 
 void TArhTextReader::SkipBlanks()
 {
-    while (IsBlank(Peek()))
-        ++pos_;
+    for (;;) {
+        const char* data = chunk_.constData();
+        const qsizetype size = chunk_.size();
+        while (pos_ < size && IsBlank(data[pos_]))
+            ++pos_;
+        if (pos_ < size || !Fill())
+            return;
+    }
 }
 
-QString TArhTextReader::ReadToken(int maxLength)
+std::string_view TArhTextReader::ReadToken(int maxLength)
 {
     SkipBlanks();
-    QString token;
+    const char* data = chunk_.constData();
+    const qsizetype size = chunk_.size();
+    qsizetype end = pos_;
+    while (end < size && !IsBlank(data[end]))
+        ++end;
+    if (end - pos_ > maxLength)
+        throw InvalidNumber();
+    if (end < size) {
+        const std::string_view token(data + pos_, std::size_t(end - pos_));
+        pos_ = end;
+        return token;
+    }
+    // The token may go on in the next chunk.
+    const std::size_t limit = std::min(std::size_t(maxLength), token_.size());
+    std::size_t length = 0;
     for (int c = Peek(); c >= 0 && !IsBlank(c); c = Peek()) {
-        if (token.size() == maxLength)
+        if (length == limit)
             throw InvalidNumber();
-        token.append(QLatin1Char(static_cast<char>(c)));
+        token_[length++] = char(c);
         ++pos_;
     }
-    return token;
+    return std::string_view(token_.data(), length);
 }
 
 int TArhTextReader::ReadInteger()
 {
-    const QString token = ReadToken(kIntegerTokenMax);
-    if (token.isEmpty())
+    const std::string_view token = ReadToken(kIntegerTokenMax);
+    if (token.empty())
         return 0;
     int value = 0;
-    if (!TryStrToInt(token, value))
+    if (!TryStrToInt(token.data(), qsizetype(token.size()), value))
         throw InvalidNumber();
     return value;
 }
 
 double TArhTextReader::ReadReal()
 {
-    const QString token = ReadToken(kRealTokenMax);
-    if (token.isEmpty())
+    const std::string_view token = ReadToken(kRealTokenMax);
+    if (token.empty())
         return 0;
     double value = 0;
-    if (!TryStrToFloat(token, value))
+    if (!TryStrToFloat(token.data(), qsizetype(token.size()), value))
         throw InvalidNumber();
     return value;
 }

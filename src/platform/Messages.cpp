@@ -4,6 +4,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <utility>
 
@@ -188,17 +190,26 @@ QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& in
     return SaveFileDialog(parent, filter, initialDir, defaultExt, options);
 }
 
+QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
+                       const QString& defaultExt, int& filterIndex)
+{
+    TFileDialogOptions options;
+    const QString file = SaveFileDialog(parent, filter, initialDir, defaultExt, options);
+    if (!file.isEmpty())
+        filterIndex = options.FilterIndex;
+    return file;
+}
+
 namespace {
 
 // The filter of the Qt form that the user chose, counted from 1.
 int ChosenFilter(const QFileDialog& dialog)
 {
-    const QStringList filters = dialog.nameFilters();
-    const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
+    const qsizetype index = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
     return index < 0 ? 1 : int(index) + 1;
 }
 
-QString AnswerFileDialog(ShownMessage& m, TFileDialogOptions& options)
+QString AnswerFileDialog(const ShownMessage& m, TFileDialogOptions& options)
 {
     const QString file = g_responder->AnswerFile(m);
     if (!file.isEmpty())
@@ -277,6 +288,19 @@ bool ColorDialog(QWidget* parent, QColor& color)
     return true;
 }
 
+bool PrinterSetupDialog(QWidget* parent, QPrinter& printer)
+{
+    ShownMessage m;
+    m.kind = ShownMessage::Kind::PrinterSetup;
+    m.text = printer.printerName();
+    if (g_responder)
+        return g_responder->AnswerPrinterSetup(m, printer);
+    QPrintDialog dialog(&printer, DialogParent(parent));
+    dialog.setWindowTitle(QStringLiteral("Настройка принтера"));
+    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void SetMessageResponder(MessageResponder* responder)
 {
     g_responder = responder;
@@ -314,6 +338,15 @@ QString ScriptedResponder::AnswerFile(const ShownMessage& message)
     return file;
 }
 
+int ScriptedResponder::AnswerFilterIndex(const ShownMessage&)
+{
+    if (filterIndexes.empty())
+        return 1;
+    const int index = filterIndexes.front();
+    filterIndexes.pop_front();
+    return index;
+}
+
 bool ScriptedResponder::AnswerColor(const ShownMessage& message, QColor& color)
 {
     shown.push_back(message);
@@ -324,13 +357,15 @@ bool ScriptedResponder::AnswerColor(const ShownMessage& message, QColor& color)
     return true;
 }
 
-int ScriptedResponder::AnswerFilterIndex(const ShownMessage&)
+bool ScriptedResponder::AnswerPrinterSetup(const ShownMessage& message, QPrinter& printer)
 {
-    if (filterIndexes.empty())
-        return 1;
-    const int index = filterIndexes.front();
-    filterIndexes.pop_front();
-    return index;
+    shown.push_back(message);
+    if (printerSetups.empty())
+        return false;
+    const auto change = printerSetups.front();
+    printerSetups.pop_front();
+    change(printer);
+    return true;
 }
 
 QStringList ScriptedResponder::Texts() const

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <array>
@@ -24,7 +25,10 @@ class QToolBar;
 class QToolButton;
 class QPushButton;
 class TComBuf;
+struct TPortMapping;
+struct TPortProblem;
 class TLEDLabel;
+class TMFPrintDlg;
 class TRxSpinEdit;
 
 // Hints (tool tips) on or off for the whole application.
@@ -39,6 +43,8 @@ public:
     // The graph window, created right after the main window.
     void SetGraphic(TGraphic* graphic);
     TGraphic* Graphic() const { return Graphic_; }
+    // The print dialog, created right after the graph window.
+    void SetPrintDlg(TMFPrintDlg* dialog) { PrintDlg_ = dialog; }
 
     // TGraphicHost
     void ShowStatusLamps(QWidget* panel) override;
@@ -171,6 +177,8 @@ public slots:
     void actComPortExecute();
     void actComExecute(int n);
     void actComUpdate();
+    // Which device each port is, in the port menu's items and hints.
+    void ShowPortDevices();
 
     void actStartExecute();
     void actStopExecute();
@@ -212,6 +220,10 @@ public slots:
     void actFileOpenExecute();
     void actFileSaveExecute();
     void FileArhivExecute();
+    void actExcelExportExecute();
+    // Printing the graph
+    void FilePrintExecute();
+    void FilePrintSetupExecute();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -242,11 +254,16 @@ private:
     void DetachValueHandlers();
     void SetIndicatorText(const QString& text);
     void StepBlackOrder(double step, bool applied);
+    // Keeps a port that exists but did not open (no access, busy) for the
+    // user's message; false when there is nothing to tell.
+    bool NotePortProblem(int n, const TPortMapping& mapping, QList<TPortProblem>& problems) const;
 
     enum class AfterPlugin { Nothing, AttachAlways, AttachWhileMeasuring };
     void RunPlugin(const QString& libraryName, AfterPlugin after);
 
     TGraphic* Graphic_ = nullptr;
+    TMFPrintDlg* PrintDlg_ = nullptr;
     int Precision_ = 2;
     bool shown_ = false;
+    bool scanning_ = false;   // FindDevice runs; signatures are read with the scan's short wait
 };

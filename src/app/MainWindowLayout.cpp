@@ -96,7 +96,7 @@ void TfrmMain::BuildActions()
     actExcelExport = NewAction("actExcelExport", "Экспортировать в &Excel");
     FileArhiv = NewAction("FileArhiv", "&Архив", "Архив", QKeySequence("Ctrl+A"));
     FileArhiv->setIcon(st->standardIcon(QStyle::SP_DirIcon));
-    FilePrintSetup = NewAction("FilePrintSetup", "Настройка принтера");
+    FilePrintSetup = NewAction("FilePrintSetup", "Настройка принтера", "Настройки принтера");
     FilePrint = NewAction("FilePrint", "&Печать", "Печать", QKeySequence("Ctrl+P"));
     FileExit = NewAction("FileExit", "Выход", "Выход", QKeySequence("Ctrl+X"));
 
@@ -176,6 +176,9 @@ void TfrmMain::BuildActions()
     connect(actFileOpen, &QAction::triggered, this, &TfrmMain::actFileOpenExecute);
     connect(actFileSave, &QAction::triggered, this, &TfrmMain::actFileSaveExecute);
     connect(FileArhiv, &QAction::triggered, this, &TfrmMain::FileArhivExecute);
+    connect(actExcelExport, &QAction::triggered, this, &TfrmMain::actExcelExportExecute);
+    connect(FilePrint, &QAction::triggered, this, &TfrmMain::FilePrintExecute);
+    connect(FilePrintSetup, &QAction::triggered, this, &TfrmMain::FilePrintSetupExecute);
     connect(FileExit, &QAction::triggered, this, &QWidget::close);
 
     connect(actPiroSettings, &QAction::triggered, this, &TfrmMain::actPiroSettingsExecute);
@@ -215,6 +218,8 @@ void TfrmMain::BuildMenus()
     QMenu* com = settings->addMenu("&Com Порт");
     // The menu's check marks follow the open port each time it opens.
     connect(com, &QMenu::aboutToShow, this, &TfrmMain::actComUpdate);
+    connect(com, &QMenu::aboutToShow, this, &TfrmMain::ShowPortDevices);
+    com->setToolTipsVisible(true);
     for (QAction* a : actCom)
         com->addAction(a);
     settings->addSeparator();
@@ -244,6 +249,8 @@ void TfrmMain::BuildToolBar()
     for (QAction* a : actCom)
         comMenu->addAction(a);
     connect(comMenu, &QMenu::aboutToShow, this, &TfrmMain::actComUpdate);
+    connect(comMenu, &QMenu::aboutToShow, this, &TfrmMain::ShowPortDevices);
+    comMenu->setToolTipsVisible(true);
     ComPortButton = new QToolButton(MainToolBar);
     ComPortButton->setObjectName("ComPortButton");
     ComPortButton->setDefaultAction(actComPort);

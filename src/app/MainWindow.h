@@ -9,6 +9,7 @@
 #include "platform/CommPortDriver.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -87,11 +88,16 @@ public:
 
     int Precision() const { return Precision_; }
     void SetPrecision(int precision) { Precision_ = precision; }
-    unsigned TickCount() const { return TickCount_; }
+    // Ticks of 10 ms since the indicator was last refreshed; 0 while no
+    // measurement runs.
+    unsigned TickCount() const;
 
     // Components, named as the window's design names them.
     TCommPortDriver cpDRV;
-    QTimer* TickTimer = nullptr;
+    // The clock of the indicator's ticks, valid while a measurement runs. The
+    // ticks are read from it rather than counted by a 10 ms timer, so that a
+    // measurement does not wake the program a hundred times a second.
+    QElapsedTimer TickTimer;
     QTimer* BodyTempTimer = nullptr;
     QLCDNumber* TempIndicator = nullptr;
     QLabel* TmaxLabel = nullptr;
@@ -180,7 +186,6 @@ public slots:
     void actGraphExecute();
     void btnClearTmaxClick();
     void btnClearTminClick();
-    void TickTimerTimer();
     void BodyTempTimerTimer();
 
     void rseBlackOrderTopClick();
@@ -260,7 +265,6 @@ private:
     TGraphic* Graphic_ = nullptr;
     TMFPrintDlg* PrintDlg_ = nullptr;
     int Precision_ = 2;
-    unsigned TickCount_ = 0;
     bool shown_ = false;
     bool scanning_ = false;   // FindDevice runs; signatures are read with the scan's short wait
 };

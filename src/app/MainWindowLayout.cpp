@@ -396,14 +396,10 @@ void TfrmMain::BuildCentralWidget()
     ConnectLEDLabel->setObjectName("ConnectLEDLabel");
     statusBar()->addWidget(ConnectLEDLabel, 1);
 
-    TickTimer = new QTimer(this);
-    TickTimer->setObjectName("TickTimer");
-    TickTimer->setInterval(10);
     BodyTempTimer = new QTimer(this);
     BodyTempTimer->setObjectName("BodyTempTimer");
     BodyTempTimer->setInterval(60000);
 
-    connect(TickTimer, &QTimer::timeout, this, &TfrmMain::TickTimerTimer);
     connect(BodyTempTimer, &QTimer::timeout, this, &TfrmMain::BodyTempTimerTimer);
     connect(btnClearTmax, &QPushButton::clicked, this, &TfrmMain::btnClearTmaxClick);
     connect(btnClearTmin, &QPushButton::clicked, this, &TfrmMain::btnClearTminClick);

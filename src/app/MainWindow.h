@@ -4,12 +4,14 @@
 // coefficient, and every command of the program. The window is split into
 // files by concern: MainWindowLayout.cpp (widgets, actions, menus, tool
 // bars), Lifecycle.cpp, Connection.cpp, Measurement.cpp, DevicePanel.cpp,
-// BlackOrder.cpp, PluginCommands.cpp and DirectCommands.cpp.
+// BlackOrder.cpp, PluginCommands.cpp, DirectCommands.cpp and
+// ServiceCommands.cpp.
 #include "graph/Graphic.h"
 #include "platform/CommPortDriver.h"
 
 #include <QAction>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -23,6 +25,7 @@ class QToolBar;
 class QToolButton;
 class QPushButton;
 class TComBuf;
+class TfrmGraphMode;
 class TLEDLabel;
 class TRxSpinEdit;
 
@@ -158,6 +161,10 @@ public:
     QAction* actAbout = nullptr;
     QAction* actHomePage = nullptr;
 
+    // The service-command window: created at start-up, or by its command
+    // when it does not exist yet; owned by this window.
+    QPointer<TfrmGraphMode> frmGraphMode;
+
 public slots:
     void FormShow();
     void FormKeyDown(int key);
@@ -202,6 +209,12 @@ public slots:
     void actTimeSinhroExecute();
     void actHelpExecute();
     void actAboutExecute();
+    void actHomePageExecute();
+    void actPlantSetExecute();
+    void actProgSetExecute();
+
+    void actGModeExecute();
+    void actConnectQuolityExecute();
 
     // Recorded files
     void actFileOpenExecute();

@@ -1,7 +1,6 @@
 #include "app/Startup.h"
 
-#include "app/AppState.h"
-#include "app/ProgSettings.h"
+#include "app/GraphModeForm.h"
 
 TStartupWindows CreateStartupWindows()
 {
@@ -9,8 +8,9 @@ TStartupWindows CreateStartupWindows()
     windows.frmMain = std::make_unique<TfrmMain>();
     windows.Graphic = std::make_unique<TGraphic>();
     windows.frmMain->SetGraphic(windows.Graphic.get());
-    // The recording switch is the settings dialog's part of the settings
-    // file and is read at its place in the order.
-    AutoSave = ReadProgSetDialogSettings(ExeDir).AutoSave;
+    // The print dialog takes its place here, between the graph window and the settings dialog.
+    windows.ProgSetForm = std::make_unique<TProgSetForm>(windows.frmMain.get());
+    windows.frmMain->frmGraphMode = new TfrmGraphMode(windows.frmMain->cpDRV, windows.frmMain.get());
+    windows.ConnectQuality = std::make_unique<TConnectQuality>();
     return windows;
 }

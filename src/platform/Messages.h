@@ -27,6 +27,9 @@ void ShowMessage(const QString& text);
 QString OpenFileDialog(QWidget* parent, const QString& filter, const QString& initialDir);
 QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
                        const QString& defaultExt);
+// A folder to choose, starting at `initialDir`; empty when the user cancelled.
+// Tests answer it like a file dialog.
+QString FolderDialog(QWidget* parent, const QString& initialDir);
 // Returns false when the user cancelled; `color` is kept then.
 bool ColorDialog(QWidget* parent, QColor& color);
 
@@ -34,7 +37,7 @@ bool ColorDialog(QWidget* parent, QColor& color);
 QString QtFileFilter(const QString& filter);
 
 struct ShownMessage {
-    enum class Kind { Box, Dialog, OpenFile, SaveFile, Color } kind = Kind::Box;
+    enum class Kind { Box, Dialog, OpenFile, SaveFile, Color, Folder } kind = Kind::Box;
     QString text;
     QString caption;            // a dialog's is the one its type gives
     MsgButtons buttons = MsgButtons::OK;
@@ -49,7 +52,7 @@ class MessageResponder {
 public:
     virtual ~MessageResponder() = default;
     virtual MsgResult Answer(const ShownMessage& message) = 0;
-    // A file name for file dialogs, empty to cancel.
+    // A file or folder name for file and folder dialogs, empty to cancel.
     virtual QString AnswerFile(const ShownMessage& message) = 0;
     // A colour for the colour dialog; false to cancel.
     virtual bool AnswerColor(const ShownMessage& message, QColor& color) = 0;

@@ -112,6 +112,11 @@ TEST_F(DirectCommands, SwitchingOffLeavesTheProgramDisconnected)
         EXPECT_TRUE(messages.shown.empty()) << ShownText();
         // Switched off, the instrument is dark; a silent one was never asked.
         EXPECT_EQ(sim.State().poweredOff, !c.silent);
+        if (!c.silent) {
+            main->actComExecute(1);
+            EXPECT_EQ(Pirometr(), nullptr);
+            EXPECT_EQ(Shown(), QStringList{QStringLiteral("Пирометр не подключен к данному Com-порту")});
+        }
         windows = TStartupWindows();
     }
 }

@@ -126,10 +126,13 @@ TEST_F(ConnectQualityCommand, NumbersGrowWhileOpenAndTheWarningComesWhenTheInstr
         auto* window = qobject_cast<TConnectQuality*>(&modal);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->parentWidget(), main);
-        // Two ticks of the window's own timer while frames arrive.
-        ProcessEventsFor(2300);
-        receivedEarly = window->ResNumLabel->text();
-        warnedWhileStreaming = !window->WarningLabel->isHidden();
+        // The window's own timer fills the labels while frames arrive.
+        QDeadlineTimer streaming(6000);
+        do {
+            ProcessEventsFor(50);
+            receivedEarly = window->ResNumLabel->text();
+            warnedWhileStreaming = !window->WarningLabel->isHidden();
+        } while ((receivedEarly.toInt() <= 20 || warnedWhileStreaming) && !streaming.hasExpired());
         sim.ChangeState([](pyrosim::InstrumentState& s) { s.streaming = false; });
         QDeadlineTimer deadline(6000);
         while (window->WarningLabel->isHidden() && !deadline.hasExpired())

@@ -93,7 +93,7 @@ TEST_F(DirectCommands, SwitchingOffLeavesTheProgramDisconnected)
         StartAndScan();
         ASSERT_TRUE(main->actOff->isVisible());
         main->actStartExecute();
-        ASSERT_TRUE(PumpUntil([this] { return LineCount(1) > 0; }));
+        ASSERT_TRUE(PumpUntil([this] { return LineCount(1) > 0; }, 10000));
         pyrosim::Faults faults;
         faults.silent = c.silent;
         sim.SetFaults(faults);

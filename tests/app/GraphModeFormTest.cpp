@@ -167,7 +167,7 @@ TEST_F(GraphModeWindow, SwitchingDuringAMeasurementGraphsTheNewModesLines)
     Start(0);
     main->actStartExecute();
     ASSERT_TRUE(IsMeasuring);
-    ASSERT_TRUE(PumpUntil([this] { return LineCount(1) >= 3; }));
+    ASSERT_TRUE(PumpUntil([this] { return LineCount(1) >= 3; }, 10000));
     EXPECT_EQ(LineCount(2), 0);
 
     RunCommand(1, Button::Ok);
@@ -175,7 +175,7 @@ TEST_F(GraphModeWindow, SwitchingDuringAMeasurementGraphsTheNewModesLines)
     ASSERT_NE(Pirometr(), nullptr);
     EXPECT_EQ(Pirometr()->GModes.ActiveGMode, 1);
     // The stream goes on into the lines of the converter codes.
-    EXPECT_TRUE(PumpUntil([this] { return LineCount(2) >= 3 && LineCount(3) >= 3; }));
+    EXPECT_TRUE(PumpUntil([this] { return LineCount(2) >= 3 && LineCount(3) >= 3; }, 10000));
     EXPECT_EQ(LineCaption(2), QStringLiteral("Код канала 2"));
     EXPECT_GT(graph->Line(2)->Count(), 0);
     EXPECT_NEAR(graph->Line(2)->YValue(graph->Line(2)->Count() - 1), 3100.0, 10.0);

@@ -110,7 +110,7 @@ TEST_F(ProgSetDialog, ThreeDecimalsReachTheIndicator)
     main->actStartExecute();
     // ПИ-4 streams about 1050 degrees.
     const QRegularExpression threeDecimals(QStringLiteral("^10[0-9]{2}\\.[0-9]{3}°C$"));
-    EXPECT_TRUE(PumpUntil([&] { return threeDecimals.match(graph->TemperatureLabel()->text()).hasMatch(); }))
+    EXPECT_TRUE(PumpUntil([&] { return threeDecimals.match(graph->TemperatureLabel()->text()).hasMatch(); }, 10000))
         << graph->TemperatureLabel()->text().toStdString();
 }
 

@@ -118,6 +118,19 @@ TEST_F(GraphModeWindow, ShowsTheInstrumentsModeAndSwitchesOnOk)
     }
 }
 
+TEST_F(GraphModeWindow, CommandCreatesTheWindowWhenThereIsNone)
+{
+    Start(1);
+    delete main->frmGraphMode.data();
+    ASSERT_EQ(main->frmGraphMode, nullptr);
+    RunCommand(-1, Button::Close);
+
+    EXPECT_EQ(shownCount, 1);
+    EXPECT_EQ(shownIndex, 1);
+    ASSERT_NE(main->frmGraphMode, nullptr);
+    EXPECT_EQ(main->frmGraphMode->parent(), main);
+}
+
 TEST_F(GraphModeWindow, NoValidModeReportedKeepsTheWindowClosed)
 {
     Pyrosim& sim = Start(-1);   // the instrument answers 0

@@ -45,10 +45,13 @@ void TfrmMain::StepBlackOrder(double step, bool applied)
 {
     if (!cpDRV.Connected())
         return;
+    // A refused step goes back to the value the instrument still holds, which
+    // is exact even where the control cut the step short at a bound.
+    const double held = applied ? rseBlackOrder->ValueBeforeStep() : rseBlackOrder->value();
     if (!applied)
-        rseBlackOrder->setValue(rseBlackOrder->value() + step);
+        rseBlackOrder->setValue(held + step);
     if (!SaveBlackOrder(false))
-        rseBlackOrder->setValue(rseBlackOrder->value() - step);
+        rseBlackOrder->setValue(held);
     if (IsMeasuring && cpDRV.Connected())
         AttachReceiveHandler();
 }

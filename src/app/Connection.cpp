@@ -20,6 +20,15 @@ const QString kPortPrefix = QStringLiteral("\\\\.\\Com");
 const QString kFactorySwitch = QLatin1Char('-') + FactoryAccessCode;
 
 QString PortName(int n) { return kPortPrefix + QString::number(n); }
+
+// The port name as the lamp shows it: "Com3" for "\\.\Com3".
+QString PortLabel(QString portName)
+{
+    const int prefix = portName.indexOf(QStringLiteral("\\\\.\\"));
+    if (prefix >= 0)
+        portName.remove(prefix, 4);
+    return portName;
+}
 }  // namespace
 
 void TfrmMain::FindDevice()
@@ -49,6 +58,7 @@ bool TfrmMain::TryConnect()
         UpdateActions();
         return false;
     }
+    cpDRV.OnDeviceLost = [this](TCommPortDriver&) { cpDRVDeviceLost(); };
     QThread::msleep(20);
     cpDRV.PurgeRX();
     cpDRV.PurgeTX();
@@ -73,10 +83,7 @@ bool TfrmMain::TryConnect()
     model->LinkAlive = true;
     model->ReadINI(model->Signature.TypeNum, ExeDir);
 
-    QString portLabel = cpDRV.PortName();
-    const int prefix = portLabel.indexOf(QStringLiteral("\\\\.\\"));
-    if (prefix >= 0)
-        portLabel.remove(prefix, 4);
+    const QString portLabel = PortLabel(cpDRV.PortName());
     if (model->UnknownType) {
         ConnectLEDLabel->SetCaption("Неизвестный пирометр " + portLabel);
         HideStatusLamps();
@@ -128,6 +135,19 @@ void TfrmMain::Disconnect()
     }
     PiroImage->clear();
     UpdateActions();
+}
+
+void TfrmMain::cpDRVDeviceLost()
+{
+    // A second failed command may have ended the connection already.
+    if (!Pirometr())
+        return;
+    const QString portLabel = PortLabel(cpDRV.PortName());
+    // The measurement ends as at a stop and its recording is complete and
+    // closed before the message waits for the user.
+    Disconnect();
+    MessageBox("Соединение с пирометром разорвано: порт " + portLabel + " недоступен.", "Внимание",
+               MsgButtons::OK, MsgIcon::Warning);
 }
 
 void TfrmMain::SelectPort(int n)

@@ -15,6 +15,11 @@ QString FormatIndicatorValue(double value, int precision)
     return FormatFloat(QString::fromLatin1(patterns[precision]), value);
 }
 
+int IndicatorPositions(const QString& text)
+{
+    return int(text.size() - text.count(QLatin1Char('.')));
+}
+
 QString ArhFileNameFor(const QString& exeDir, TDateTime now)
 {
     return DefaultArhivFolder(exeDir) + "/" + ArhDayFolderName(now) + "/" +

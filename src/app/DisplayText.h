@@ -11,6 +11,12 @@ struct TPiroSignature;
 // other precision.
 QString FormatIndicatorValue(double value, int precision);
 
+// The seven digit positions of the main window's indicator.
+constexpr int kIndicatorDigits = 7;
+// The digit positions a text takes on the indicator: its decimal point
+// sits between two digits and takes none.
+int IndicatorPositions(const QString& text);
+
 // exeDir/Arhiv/<dd.mm.yy>/<hh.mm.ss>.prv for a recording started at `now`.
 QString ArhFileNameFor(const QString& exeDir, TDateTime now);
 

@@ -238,6 +238,8 @@ private:
     QAction* NewAction(const QString& name, const QString& caption, const QString& hint = QString(),
                        const QKeySequence& shortcut = QKeySequence());
 
+    // The port's device went away: a disconnection, told to the user once.
+    void cpDRVDeviceLost();
     // Ends a running measurement: the archive file is closed with everything
     // recorded so far, the value handlers are detached and the indicator is
     // blanked. Also used when the connection goes without a stop first.

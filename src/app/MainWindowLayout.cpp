@@ -1,6 +1,7 @@
 // The main window's widgets, actions, menus and tool bars.
 #include "app/MainWindow.h"
 
+#include "app/DisplayText.h"
 #include "platform/LEDLabel.h"
 #include "platform/RxSpinEdit.h"
 
@@ -309,9 +310,11 @@ void TfrmMain::BuildCentralWidget()
     root->addLayout(top);
 
     auto* display = new QHBoxLayout;
-    TempIndicator = new QLCDNumber(7, central);
+    TempIndicator = new QLCDNumber(kIndicatorDigits, central);
     TempIndicator->setObjectName("TempIndicator");
     TempIndicator->setSegmentStyle(QLCDNumber::Flat);
+    // A point of its own would take the place of the leading digit.
+    TempIndicator->setSmallDecimalPoint(true);
     TempIndicator->setMinimumSize(320, 90);
     QPalette lcd = TempIndicator->palette();
     lcd.setColor(QPalette::WindowText, QColor(0, 0, 255));

@@ -7,6 +7,7 @@
 #include "app/DisplayText.h"
 #include "app/ProgSettings.h"
 #include "archive/ArhFile.h"
+#include "archive/FreeFileName.h"
 #include "device/Pirometr.h"
 #include "link/ComBuf.h"
 #include "platform/DateTime.h"
@@ -16,9 +17,11 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 constexpr int kRunStateCode = 73;
@@ -27,6 +30,54 @@ constexpr unsigned kIndicatorTicks = 10;
 constexpr double kOneMinute = 1.0 / 1440.0;
 
 QString DegreesC(const QString& value) { return value + QStringLiteral("°") + QStringLiteral("C"); }
+
+// What a start created for its recording, so that a start the instrument
+// refuses can take it back.
+struct TStartedRecording {
+    QString file;            // empty when no file was created
+    QString createdFolder;   // the day folder, when this start created it
+};
+
+// Opens the recording of a measurement starting now, when recording is on:
+// creates the day folder, opens a new file under a name no earlier recording
+// holds and writes the header of the active graph mode; without an active
+// graph mode the file is closed again and stays empty. `started` tells what
+// was created, also when a file operation raises. A day folder that cannot
+// be created is reported and switches recording off.
+void OpenRecording(TPirometr& model, int active, TStartedRecording& started)
+{
+    const TDateTime now = Now();
+    const QString dayFolder = DefaultArhivFolder(ExeDir) + "/" + ArhDayFolderName(now);
+    if (!QDir(dayFolder).exists()) {
+        if (!QDir().mkpath(dayFolder)) {
+            MessageDlg("Неудалось создать директорию " + dayFolder + ". Возможно стоит защита от записи.",
+                       DlgType::Error, MsgButtons::OK);
+            AutoSave = false;
+            return;
+        }
+        started.createdFolder = dayFolder;
+    }
+    const QString fileName = FreeArhFileName(ArhFileNameFor(ExeDir, now));
+    if (!model.ArhFile->Open(fileName)) {
+        AutoSave = false;
+        return;
+    }
+    started.file = fileName;
+    if (active >= 0 && active < model.GModes.GModsCount)
+        model.ArhFile->WriteHead(model.GModes.GMods[active]);
+    else
+        model.ArhFile->Close();
+}
+
+// Removes what OpenRecording created; the file is closed by then.
+void DiscardRecording(const TStartedRecording& started)
+{
+    if (!started.file.isEmpty())
+        QFile::remove(started.file);
+    // Only an empty folder goes: another recording may have come meanwhile.
+    if (!started.createdFolder.isEmpty())
+        QDir().rmdir(started.createdFolder);
+}
 }  // namespace
 
 void TfrmMain::AttachReceiveHandler()
@@ -46,7 +97,16 @@ void TfrmMain::cpDRVReceiveData(TCommPortDriver&, const QByteArray& data)
 
 QString TfrmMain::FormatValue(double value) const { return FormatIndicatorValue(value, Precision_); }
 
-void TfrmMain::SetIndicatorText(const QString& text) { TempIndicator->display(text); }
+void TfrmMain::SetIndicatorText(const QString& text)
+{
+    // The indicator has seven digit positions; only a value that cannot fit
+    // them (below -999.999 with three decimals) widens it, so that no digit
+    // is ever cut off.
+    const int positions = std::max(kIndicatorDigits, IndicatorPositions(text));
+    if (TempIndicator->digitCount() != positions)
+        TempIndicator->setDigitCount(positions);
+    TempIndicator->display(text);
+}
 
 void TfrmMain::ComBufValue(TComBuf*, std::uint8_t channel, double value)
 {
@@ -171,36 +231,33 @@ void TfrmMain::actStartExecute()
         return;
     model->GModes.ActiveGMode = active;
 
+    TStartedRecording recording;
     if (AutoSave) {
-        const TDateTime now = Now();
-        const QString dayFolder = DefaultArhivFolder(ExeDir) + "/" + ArhDayFolderName(now);
-        if (!QDir(dayFolder).exists() && !QDir().mkpath(dayFolder)) {
-            MessageDlg("Неудалось создать директорию " + dayFolder + ". Возможно стоит защита от записи.",
-                       DlgType::Error, MsgButtons::OK);
+        try {
+            OpenRecording(*model, active, recording);
+        } catch (const std::exception&) {
+            CloseArhFile();
             AutoSave = false;
         }
-        if (AutoSave) {
-            try {
-                if (model->ArhFile->Open(ArhFileNameFor(ExeDir, now))) {
-                    if (active >= 0 && active < model->GModes.GModsCount)
-                        model->ArhFile->WriteHead(model->GModes.GMods[active]);
-                    else
-                        model->ArhFile->Close();
-                } else {
-                    AutoSave = false;
-                }
-            } catch (const std::exception&) {
-                CloseArhFile();
-                AutoSave = false;
-            }
+        // The message about the day folder runs the event loop, in which the
+        // connection may end.
+        model = Pirometr();
+        if (!model) {
+            DiscardRecording(recording);
+            return;
         }
     }
 
     if (model->Buttons.Has(TPiroButton::acStartStop)) {
         unsigned char data[1] = {1};
         int length = 1;
-        if (!model->SaveToPir(cpDRV, kRunStateCode, data, 0, length, true))
+        if (!model->SaveToPir(cpDRV, kRunStateCode, data, 0, length, true)) {
+            // The refused start leaves no empty recording behind; a second
+            // failure in a row has freed the model and closed the file already.
+            CloseArhFile();
+            DiscardRecording(recording);
             return;
+        }
     }
     IsMeasuring = true;
 
@@ -232,13 +289,15 @@ void TfrmMain::actStopExecute()
     if (model && model->Buttons.Has(TPiroButton::acStartStop)) {
         unsigned char data[1] = {0};
         int length = 1;
-        if (!model->SaveToPir(cpDRV, kRunStateCode, data, 0, length, true))
-            return;
+        // A stop the instrument does not obey shows its error and still ends
+        // the measurement here: an instrument that streams on and never
+        // answers must not keep the recording growing behind the user's back.
+        model->SaveToPir(cpDRV, kRunStateCode, data, 0, length, true);
     }
-    // The second failure in a row has already ended the measurement.
-    if (!cpDRV.Connected())
-        return;
-    AttachReceiveHandler();
+    // A second failure in a row has ended the connection and the measurement
+    // with it.
+    if (cpDRV.Connected())
+        AttachReceiveHandler();
     if (!IsMeasuring)
         return;
     FinishMeasuring();

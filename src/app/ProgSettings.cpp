@@ -19,7 +19,10 @@ TMainSettings ReadMainSettings(const QString& exeDir)
     TMainSettings s;
     s.ShowHints = ini.ReadBool(SecMain, KeyShowHints, DefShowHints);
     s.NotConfirmClose = ini.ReadBool(SecMain, KeyNotConfirmClose, DefNotConfirmClose);
-    s.ArhivFolder = ini.ReadString(SecFolders, KeyArhivFolder, DefaultArhivFolder(exeDir));
+    s.ArhivFolder = ini.ReadString(SecFolders, KeyArhivFolder, QString());
+    // An empty folder would be the working folder, not a choice of the user.
+    if (s.ArhivFolder.isEmpty())
+        s.ArhivFolder = DefaultArhivFolder(exeDir);
     s.Precision = ini.ReadInteger(SecPrecision, KeyNums, DefNums);
     return s;
 }

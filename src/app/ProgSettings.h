@@ -11,7 +11,8 @@ QString ProgSetFileName(const QString& exeDir);
 // exeDir + "/Arhiv", the default archive folder and the recording root.
 QString DefaultArhivFolder(const QString& exeDir);
 
-// What the main window reads at its creation.
+// What the main window reads at its creation. An empty archive folder
+// counts as missing.
 struct TMainSettings {
     bool ShowHints = ProgSet::DefShowHints;
     bool NotConfirmClose = ProgSet::DefNotConfirmClose;

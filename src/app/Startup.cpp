@@ -1,9 +1,11 @@
 #include "app/Startup.h"
 
 #include "app/GraphModeForm.h"
+#include "platform/CommandShortcuts.h"
 
 TStartupWindows CreateStartupWindows()
 {
+    GiveCommandShortcutsPriority();
     TStartupWindows windows;
     windows.frmMain = std::make_unique<TfrmMain>();
     windows.Graphic = std::make_unique<TGraphic>();

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/CommandLine.h"
 #include "app/Startup.h"
+#include "platform/Language.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Caloriva"));
+    if (!UseRussianLanguage())
+        std::fprintf(stderr, "caloriva: Qt's Russian translations (qt6-translations-l10n) are missing\n");
     InitAppState();
     for (const QString& problem : ParseCommandLine(QApplication::arguments()))
         std::fprintf(stderr, "caloriva: %s\n", qPrintable(problem));

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -16,15 +16,23 @@ namespace {
 // A recording reaches the disk at least this often (one second in days):
 // a crash or a power cut then costs at most the last second of it.
 constexpr TDateTime kFlushInterval = 1.0 / 86400.0;
+constexpr int kFlushIntervalMs = 1000;
 // Between flushes the buffer is handed to the system whenever it grows
 // past this size, so neither memory nor the write sizes grow with the rate.
 constexpr qsizetype kBufferLimit = 64 * 1024;
 
-QString SystemMessage(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// The platform's message, as Qt words its own file errors: in the
+// program's language where Qt has a translation.
+QString SystemMessage(int error) { return qt_error_string(error); }
 
 } // namespace
 
-TArhFile::TArhFile() = default;
+TArhFile::TArhFile()
+{
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setInterval(kFlushIntervalMs);
+    flushTimer_.callOnTimeout([this] { FlushTimerTimeout(); });
+}
 
 TArhFile::~TArhFile()
 {
@@ -53,12 +61,15 @@ void TArhFile::WriteHead(const TGraphMode& mode)
     if (!opened_)
         throw EInOutError(SystemMessage(EBADF));
     AppendHead(buffer_, mode);
+    ScheduleFlush();
 }
 
 void TArhFile::AddLine(const TArhLine& point)
 {
     if (!opened_)
         throw EInOutError(SystemMessage(EBADF));
+    if (!flushError_.isEmpty())
+        throw EInOutError(std::exchange(flushError_, QString()));
     AppendRecordLine(buffer_, point);
     const TDateTime now = Now();
     // A clock set back must not hold the buffer until it catches up again.
@@ -66,13 +77,35 @@ void TArhFile::AddLine(const TArhLine& point)
         WriteOut(true);
     else if (buffer_.size() >= kBufferLimit)
         WriteOut(false);
+    ScheduleFlush();
+}
+
+void TArhFile::ScheduleFlush()
+{
+    if (!buffer_.isEmpty() && !flushTimer_.isActive())
+        flushTimer_.start();
+}
+
+void TArhFile::FlushTimerTimeout()
+{
+    if (!opened_)
+        return;
+    try {
+        WriteOut(true);
+    } catch (const Exception& e) {
+        // Nobody to tell from the event loop: the recording's owner hears of
+        // it with the next record.
+        flushError_ = e.Message();
+    }
 }
 
 void TArhFile::Close()
 {
+    flushTimer_.stop();
     if (!opened_)
         return;
     opened_ = false;
+    const QString earlier = std::exchange(flushError_, QString());
     try {
         WriteOut(true);
     } catch (const Exception&) {
@@ -80,6 +113,8 @@ void TArhFile::Close()
         throw;
     }
     CloseHandle();
+    if (!earlier.isEmpty())
+        throw EInOutError(earlier);
 }
 
 void TArhFile::ReadHead(TGraphMode& mode)
@@ -153,6 +188,7 @@ void TArhFile::WriteOut(bool toDisk)
             throw EInOutError(file_.errorString());
     }
     if (toDisk) {
+        flushTimer_.stop();
         lastFlush_ = Now();
         // Files that cannot be synchronised (devices, some file systems)
         // have nothing more to write out.

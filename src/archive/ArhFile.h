@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -31,15 +32,19 @@ public:
     // could not be created; a file that cannot be created raises. A
     // recording still open is closed first.
     bool Open(const QString& fileName);
-    // Writes the header to the recording.
+    // Writes the header to the recording; it reaches the disk as records do.
     void WriteHead(const TGraphMode& mode);
     // Appends one record. Records collect in memory and reach the disk
-    // about once a second (checked against the clock of platform/DateTime.h),
-    // so a crash or a power cut loses at most the last second. A write
-    // failure (a full disk) raises here.
+    // about once a second: with the next record once a second has passed on
+    // the clock of platform/DateTime.h, and from the event loop a second
+    // after the first record still in memory, so that a stream that stops
+    // leaves nothing behind in memory. A crash or a power cut loses at most
+    // the last second. A write failure (a full disk) raises here, also one
+    // that the event loop's flush met since the last record.
     void AddLine(const TArhLine& point);
-    // Ends the recording, writing out what is still buffered. Does nothing
-    // when no recording is open.
+    // Ends the recording, writing out what is still buffered; raises a
+    // failure of the event loop's flush that no record has reported yet.
+    // Does nothing when no recording is open.
     void Close();
 
     // Reads the header of the file that ReadFile has open for reading.
@@ -53,11 +58,17 @@ public:
 private:
     void OpenForWriting(const QString& fileName);
     void WriteOut(bool toDisk);
+    // A second from now the event loop takes what is in memory to the disk.
+    void ScheduleFlush();
+    void FlushTimerTimeout();
     void CloseHandle();
 
     QFile file_;
     QByteArray buffer_;
     TDateTime lastFlush_ = 0;
+    QTimer flushTimer_;
+    // The failure of a flush from the event loop, for the next record.
+    QString flushError_;
     bool opened_ = false;
     std::unique_ptr<TArhTextReader> reader_;
 };

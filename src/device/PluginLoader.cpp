@@ -5,6 +5,7 @@
 #include "platform/Messages.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 
@@ -26,11 +27,35 @@ QStringList PluginLibraryCandidates(const QString& exeDir, const QString& path)
     return {base + name};
 }
 
+namespace {
+
+// A file in the candidate's folder whose name differs from the candidate's
+// only in letter case; the first in name order, or an empty string.
+QString SameNameInAnyCase(const QString& candidate)
+{
+    const QFileInfo info(candidate);
+    const QStringList names = QDir(info.path()).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return info.path() + QLatin1Char('/') + name;
+    }
+    return {};
+}
+
+}  // namespace
+
 QString PluginLibraryFile(const QString& exeDir, const QString& path)
 {
-    for (const QString& candidate : PluginLibraryCandidates(exeDir, path)) {
+    const QStringList candidates = PluginLibraryCandidates(exeDir, path);
+    for (const QString& candidate : candidates) {
         if (QFileInfo(candidate).isFile())
             return candidate;
+    }
+    // Windows finds "mirandel.dll" as Mirandel.dll; description files rely on it.
+    for (const QString& candidate : candidates) {
+        const QString file = SameNameInAnyCase(candidate);
+        if (!file.isEmpty())
+            return file;
     }
     return {};
 }

@@ -16,7 +16,9 @@ class TPirometr;
 // file name ("dlls/") gives no candidate.
 QStringList PluginLibraryCandidates(const QString& exeDir, const QString& path);
 
-// The first candidate that exists as a file, or an empty string.
+// The first candidate that exists as a file; failing that, the first file
+// whose name matches a candidate's without regard to letter case (in
+// candidate order); or an empty string.
 QString PluginLibraryFile(const QString& exeDir, const QString& path);
 
 // Loads the library for `path` (resolved against exeDir), calls its

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -137,6 +138,7 @@ QWidget* TGraphic::BuildSidePanel()
     rseMaxPoint_ = new QSpinBox(panel);
     rseMaxPoint_->setObjectName(QStringLiteral("rseMaxPoint"));
     rseMaxPoint_->setRange(0, 99999);
+    rseMaxPoint_->setLocale(QLocale::c());
     connect(rseMaxPoint_, qOverload<int>(&QSpinBox::valueChanged), this, &TGraphic::rseMaxPointChange);
     limit->addWidget(rseMaxPoint_);
     limit->addWidget(new QLabel(QStringLiteral("тыс."), panel));

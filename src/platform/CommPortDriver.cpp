@@ -74,9 +74,20 @@ bool TCommPortDriver::Connect()
         // The device went away (an adapter pulled, the far side of a
         // pseudo-terminal closed): reads fail at once and the notifier would
         // fire for ever, so the port closes.
-        if ((error == QSerialPort::ResourceError || error == QSerialPort::ReadError) && port_) {
+        if ((error == QSerialPort::ResourceError || error == QSerialPort::ReadError) && port_ &&
+            port_->isOpen()) {
             lastError_ = port_->errorString();
             port_->close();
+            // The owner hears of it from the event loop: the error may come
+            // in the middle of an exchange that still uses the port object.
+            QMetaObject::invokeMethod(
+                this,
+                [this, session = session_] {
+                    const auto handler = OnDeviceLost;
+                    if (session == session_ && handler)
+                        handler(*this);
+                },
+                Qt::QueuedConnection);
         }
     });
     port_ = std::move(port);
@@ -87,6 +98,7 @@ void TCommPortDriver::Disconnect()
 {
     if (!port_)
         return;
+    ++session_;
     // Deleted later: Disconnect may run inside the port's own signal.
     QSerialPort* port = port_.release();
     port->disconnect(this);

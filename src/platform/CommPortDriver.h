@@ -60,6 +60,12 @@ public:
     // Called with every chunk of received bytes, on the window thread. The
     // owner sets and clears it at any time, also from inside the handler.
     ReceiveHandler OnReceiveData;
+    // Called once when the device of the open port went away (an adapter
+    // pulled, the far side of a pseudo-terminal closed); the port is closed
+    // by then. It comes from the event loop, never from inside a blocking
+    // exchange, and not at all when the port was closed or opened again in
+    // the meantime.
+    std::function<void(TCommPortDriver& sender)> OnDeviceLost;
 
     // Blocking helpers for command exchanges. WriteAll returns false when the
     // port is closed or the bytes did not leave within the time-out.
@@ -82,5 +88,8 @@ private:
     qint32 baudRate_ = 19200;
     qint64 inBufferSize_ = 0;
     qint64 delivered_ = 0;   // bytes handed to OnReceiveData so far
+    // Counts closings (opening closes first), so that news of a lost device
+    // that arrives after one is known to be stale.
+    quint64 session_ = 0;
     bool pulling_ = false;
 };

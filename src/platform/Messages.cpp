@@ -131,13 +131,18 @@ QString QtFileFilter(const QString& filter)
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList qtFilters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString description = parts[i].trimmed();
-        const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
-        // Descriptions often show their patterns already: "Архив (*.prv)".
+        QString description = parts[i].trimmed();
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // "*.*" is every file on Windows; here it would hide names without a dot.
+        for (QString& pattern : patterns) {
+            if (pattern.trimmed() == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        // Descriptions often show their patterns already, "Архив (*.prv)"; Qt
+        // filters by what the parentheses hold, so they get the real patterns.
         if (description.endsWith(QLatin1Char(')')) && description.contains(QLatin1Char('(')))
-            qtFilters.append(description);
-        else
-            qtFilters.append(description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+            description = description.left(description.lastIndexOf(QLatin1Char('('))).trimmed();
+        qtFilters.append(description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
     }
     return qtFilters.join(QStringLiteral(";;"));
 }

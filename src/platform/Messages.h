@@ -33,7 +33,8 @@ QString FolderDialog(QWidget* parent, const QString& initialDir);
 // Returns false when the user cancelled; `color` is kept then.
 bool ColorDialog(QWidget* parent, QColor& color);
 
-// "Описание|*.a;*.b|Все|*.*" in Qt's form "Описание (*.a *.b);;Все (*.*)".
+// "Описание|*.a;*.b|Все|*.*" in Qt's form "Описание (*.a *.b);;Все (*)":
+// "*.*" stands for every file, as it does on Windows.
 QString QtFileFilter(const QString& filter);
 
 struct ShownMessage {

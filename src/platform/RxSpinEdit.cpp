@@ -3,7 +3,19 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QWheelEvent>
+
+namespace {
+
+// A number being typed: a sign, digits and one point, any part missing.
+bool IsNumberBeingTyped(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]*\\.?[0-9]*$"));
+    return number.match(text).hasMatch();
+}
+
+}  // namespace
 
 TRxSpinEdit::TRxSpinEdit(QWidget* parent)
     : QDoubleSpinBox(parent)
@@ -15,8 +27,27 @@ TRxSpinEdit::TRxSpinEdit(QWidget* parent)
 
 void TRxSpinEdit::SetMaxLength(int length) { lineEdit()->setMaxLength(length); }
 
+QValidator::State TRxSpinEdit::validate(QString& text, int& pos) const
+{
+    const QValidator::State state = QDoubleSpinBox::validate(text, pos);
+    if (state == QValidator::Invalid && IsNumberBeingTyped(text))
+        return QValidator::Intermediate;
+    return state;
+}
+
+void TRxSpinEdit::fixup(QString& text) const
+{
+    bool ok = false;
+    const double typed = QLocale::c().toDouble(text, &ok);
+    if (ok)
+        text = textFromValue(qBound(minimum(), typed, maximum()));
+    else
+        QDoubleSpinBox::fixup(text);
+}
+
 void TRxSpinEdit::stepBy(int steps)
 {
+    valueBeforeStep_ = value();
     QDoubleSpinBox::stepBy(steps);
     if (steps > 0)
         emit TopClick();

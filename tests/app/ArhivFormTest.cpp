@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -51,6 +52,10 @@ TEST_F(ArhivFormTest, IsAFixedSizeDialogCaptionedArchive)
     EXPECT_EQ(browser->CancelButton()->text(), QStringLiteral("Отмена"));
     EXPECT_TRUE(browser->ComboBox1()->isEditable());
     EXPECT_EQ(browser->MonthCalendar1()->selectedDate(), QDate(2025, 12, 9));
+    // The calendar speaks the program's language.
+    const auto* month = browser->MonthCalendar1()->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), QStringLiteral("декабрь"));
 }
 
 TEST_F(ArhivFormTest, ListsTheRecordingsOfTodayInNameOrderFirstSelected)
@@ -90,6 +95,23 @@ TEST_F(ArhivFormTest, ListsUnderTheArchiveFolderSetting)
     const auto browser = Browser();
 
     EXPECT_EQ(Items(browser->ComboBox1()), QStringList{"11.11.11.prv"});
+}
+
+// A settings file whose folder key is there but empty, or blank, means the
+// folder beside the program, as a missing key does.
+TEST_F(ArhivFormTest, AnEmptyArchiveFolderSettingListsTheFolderBesideTheProgram)
+{
+    for (const char* line : {"ArhivFolder=", "ArhivFolder=   "}) {
+        SCOPED_TRACE(line);
+        windows = TStartupWindows();
+        dir.WriteFile("ini/ProgSet.ini", QByteArray("[Folders]\r\n") + line + "\r\n");
+        windows = CreateStartupWindows();
+        WriteArh(dir.File("Arhiv/09.12.25/12.00.00.prv"), TwoLineMode(), {});
+
+        EXPECT_EQ(ArhivDir, dir.Path() + "/Arhiv");
+        const auto browser = Browser();
+        EXPECT_EQ(Items(browser->ComboBox1()), QStringList{"12.00.00.prv"});
+    }
 }
 
 TEST_F(ArhivFormTest, ADayWithoutRecordingsGivesAnEmptyListAndOpenDoesNothing)

@@ -27,16 +27,19 @@ QString WriteLine(bool toFlash, int thousandths)
         .toUpper();
 }
 
-enum class Gesture { ArrowUp, ArrowDown, WheelUp, WheelDown, Enter, Flash };
+enum class Gesture { ArrowUp, ArrowDown, PageUp, PageDown, WheelUp, WheelDown, Enter, Typed, Flash };
 
 const char* GestureName(Gesture g)
 {
     switch (g) {
     case Gesture::ArrowUp: return "arrow up";
     case Gesture::ArrowDown: return "arrow down";
+    case Gesture::PageUp: return "PageUp";
+    case Gesture::PageDown: return "PageDown";
     case Gesture::WheelUp: return "wheel up";
     case Gesture::WheelDown: return "wheel down";
     case Gesture::Enter: return "Enter";
+    case Gesture::Typed: return "typed and Enter";
     case Gesture::Flash: return "flash button";
     }
     return "";
@@ -63,6 +66,15 @@ protected:
         switch (g) {
         case Gesture::ArrowUp: static_cast<QAbstractSpinBox*>(spin)->stepBy(1); break;
         case Gesture::ArrowDown: static_cast<QAbstractSpinBox*>(spin)->stepBy(-1); break;
+        case Gesture::PageUp:
+        case Gesture::PageDown: {
+            const int key = g == Gesture::PageUp ? Qt::Key_PageUp : Qt::Key_PageDown;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(spin, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(spin, &release);
+            break;
+        }
         case Gesture::WheelUp:
         case Gesture::WheelDown: {
             const QPoint angle(0, g == Gesture::WheelUp ? 120 : -120);
@@ -74,6 +86,17 @@ protected:
         case Gesture::Enter: {
             if (!typed.isEmpty())
                 spin->findChild<QLineEdit*>()->setText(typed);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(spin, &enter);
+            break;
+        }
+        case Gesture::Typed: {
+            // Key by key, as the user types over the selected text.
+            spin->selectAll();
+            for (const QChar c : typed) {
+                QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(spin, &key);
+            }
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QCoreApplication::sendEvent(spin, &enter);
             break;
@@ -125,6 +148,22 @@ TEST_F(BlackOrder, EveryChangeIsSentAtOnce)
         {Gesture::Enter, QStringLiteral("2.5"), 2500, WriteLine(false, 2500)},
         {Gesture::WheelUp, {}, 2500, WriteLine(false, 2500)},
         {Gesture::Enter, QStringLiteral("3"), 2500, WriteLine(false, 2500)},
+        // Ten steps a page, within the bounds.
+        {Gesture::PageDown, {}, 2400, WriteLine(false, 2400)},
+        {Gesture::PageUp, {}, 2500, WriteLine(false, 2500)},
+        // A typed value outside the range goes to the nearer bound, and the
+        // bound is what the instrument gets.
+        {Gesture::Enter, QStringLiteral("1"), 1000, WriteLine(false, 1000)},
+        {Gesture::Enter, QStringLiteral("3"), 2500, WriteLine(false, 2500)},
+        {Gesture::Enter, QStringLiteral("0.05"), 100, WriteLine(false, 100)},
+        {Gesture::Enter, QStringLiteral("9.999"), 2500, WriteLine(false, 2500)},
+        {Gesture::Enter, QStringLiteral("0"), 100, WriteLine(false, 100)},
+        {Gesture::Typed, QStringLiteral("1.234"), 1234, WriteLine(false, 1234)},
+        {Gesture::Typed, QStringLiteral("7"), 2500, WriteLine(false, 2500)},
+        {Gesture::Typed, QStringLiteral("0.01"), 100, WriteLine(false, 100)},
+        {Gesture::Typed, QStringLiteral("2.6"), 2500, WriteLine(false, 2500)},
+        // No more than five characters are taken.
+        {Gesture::Typed, QStringLiteral("1.23456"), 1234, WriteLine(false, 1234)},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(GestureName(s.gesture)) + " " + s.typed.toStdString());
@@ -149,6 +188,8 @@ TEST_F(BlackOrder, RefusedChangeIsUndoneInTheControl)
     const Step steps[] = {
         {Gesture::ArrowUp, {}, {WriteLine(false, 960)}},
         {Gesture::ArrowDown, {}, {WriteLine(false, 940)}},
+        {Gesture::PageUp, {}, {WriteLine(false, 1050)}},
+        {Gesture::PageDown, {}, {WriteLine(false, 850)}},
         {Gesture::WheelUp, {}, {WriteLine(false, 951)}},
         {Gesture::WheelDown, {}, {WriteLine(false, 949)}},
         // A refused typed value shows the instrument's value again.
@@ -171,6 +212,37 @@ TEST_F(BlackOrder, RefusedChangeIsUndoneInTheControl)
         ASSERT_TRUE(main->cpDRV.Connected());
     }
     EXPECT_EQ(sim->State().blackOrder, 950);
+}
+
+// Near a bound the control takes a smaller step than asked for; a refusal
+// still brings back exactly the value the instrument holds.
+TEST_F(BlackOrder, RefusedStepAtABoundGivesBackTheInstrumentsValue)
+{
+    struct Step {
+        int held;       // thousandths, set before the step
+        Gesture gesture;
+        int sent;
+    };
+    const Step steps[] = {
+        {2450, Gesture::PageUp, 2500}, {2495, Gesture::ArrowUp, 2500}, {2500, Gesture::WheelUp, 2500},
+        {150, Gesture::PageDown, 100},  {105, Gesture::ArrowDown, 100}, {100, Gesture::WheelDown, 100},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(GestureName(s.gesture)) + " at " + std::to_string(s.held));
+        sim->SetFaults({});
+        Do(Gesture::Enter, QString::number(s.held / 1000.0, 'f', 3));
+        ASSERT_EQ(sim->State().blackOrder, s.held);
+        pyrosim::Faults faults;
+        faults.refused = {67};
+        sim->SetFaults(faults);
+        sim->ClearLog();
+        Do(s.gesture);
+        EXPECT_EQ(sim->Log(), QStringList{WriteLine(false, s.sent)});
+        EXPECT_EQ(Thousandths(), s.held);
+        EXPECT_EQ(spin->text(), QString::number(s.held / 1000.0, 'f', 3));
+        main->ReadBodyTemp();
+        ASSERT_TRUE(main->cpDRV.Connected());
+    }
 }
 
 TEST_F(BlackOrder, NothingIsSentWhileThePortIsClosed)

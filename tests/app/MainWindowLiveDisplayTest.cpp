@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "sim/InstrumentWire.h"
+#include "support/LcdText.h"
 
 #include <QLCDNumber>
 
@@ -25,6 +26,9 @@ protected:
         for (int i = 0; i < n; ++i)
             main->TickTimerTimer();
     }
+
+    // What the indicator shows, read from its digits.
+    QString Shown() const { return LcdShownText(*main->TempIndicator); }
 
     std::array<int, 4> Counts() const { return {LineCount(1), LineCount(2), LineCount(3), LineCount(4)}; }
 
@@ -66,7 +70,7 @@ TEST_F(LiveDisplay, IndicatorWaitsForTenTicksWhileTheGraphTakesEveryValue)
     Value(1, 101.5);
     Ticks(5);
     Value(1, 102.5);
-    EXPECT_DOUBLE_EQ(main->TempIndicator->value(), 0.0);
+    EXPECT_EQ(Shown(), QString());
     EXPECT_EQ(graph->TemperatureLabel()->text(), labelBefore);
     EXPECT_EQ(LineCount(1), 2);
 
@@ -74,33 +78,48 @@ TEST_F(LiveDisplay, IndicatorWaitsForTenTicksWhileTheGraphTakesEveryValue)
     ASSERT_EQ(main->TickCount(), 10u);
     // Other channels never reach the indicator, nor use up the tick count.
     Value(2, 555.0);
-    EXPECT_DOUBLE_EQ(main->TempIndicator->value(), 0.0);
+    EXPECT_EQ(Shown(), QString());
     EXPECT_EQ(main->TickCount(), 10u);
     Value(1, 103.25);
-    EXPECT_DOUBLE_EQ(main->TempIndicator->value(), 103.25);
+    EXPECT_EQ(Shown(), QStringLiteral("103.25"));
     EXPECT_EQ(graph->TemperatureLabel()->text(), QStringLiteral("103.25°C"));
     EXPECT_EQ(main->TickCount(), 0u);
 
     Ticks(9);
     Value(1, 104.0);
-    EXPECT_DOUBLE_EQ(main->TempIndicator->value(), 103.25);
+    EXPECT_EQ(Shown(), QStringLiteral("103.25"));
     EXPECT_EQ(LineCount(1), 4);
     EXPECT_EQ(LineCount(2), 1);
 }
 
-TEST_F(LiveDisplay, IndicatorAndTemperatureLabelUseThePrecision)
+// Every value a frame can carry shows whole, with its sign, at every
+// precision: the decimal point takes no digit position of its own.
+TEST_F(LiveDisplay, IndicatorAndTemperatureLabelShowEveryValueWholeAtEveryPrecision)
 {
     struct Case {
-        int precision;
-        const char* text;
+        double value;
+        const char* texts[4];  // precision 0 to 3
     };
-    for (const Case& c : {Case{1, "1234.6"}, Case{0, "1235"}, Case{2, "1234.57"}, Case{3, "1234.567"}}) {
-        SCOPED_TRACE(c.precision);
-        main->SetPrecision(c.precision);
-        Ticks(10);
-        Value(1, 1234.567);
-        EXPECT_EQ(graph->TemperatureLabel()->text(), QString::fromLatin1(c.text) + QStringLiteral("°C"));
-        EXPECT_DOUBLE_EQ(main->TempIndicator->value(), QString::fromLatin1(c.text).toDouble());
+    const Case cases[] = {
+        {1234.567, {"1235", "1234.6", "1234.57", "1234.567"}},
+        {8388.607, {"8389", "8388.6", "8388.61", "8388.607"}},
+        {-8388.607, {"-8389", "-8388.6", "-8388.61", "-8388.607"}},
+        {-1234.567, {"-1235", "-1234.6", "-1234.57", "-1234.567"}},
+        {-273.25, {"-273", "-273.3", "-273.25", "-273.250"}},
+        {25.5, {"26", "25.5", "25.50", "25.500"}},
+        {0.0, {"0", "0.0", "0.00", "0.000"}},
+    };
+    main->show();
+    for (const Case& c : cases) {
+        for (int precision = 0; precision <= 3; ++precision) {
+            SCOPED_TRACE(std::to_string(c.value) + " at precision " + std::to_string(precision));
+            main->SetPrecision(precision);
+            Ticks(10);
+            Value(1, c.value);
+            const QString text = QString::fromLatin1(c.texts[precision]);
+            EXPECT_EQ(Shown(), text);
+            EXPECT_EQ(graph->TemperatureLabel()->text(), text + QStringLiteral("°C"));
+        }
     }
 }
 
@@ -149,7 +168,7 @@ TEST_F(LiveDisplay, ExtremesOnBothWindowsAndWhatClearingKeeps)
     EXPECT_EQ(main->TminLabel->text(), QStringLiteral("Tmin"));
     EXPECT_EQ(graph->TmaxLabel()->text(), tmax);
     EXPECT_EQ(graph->TminLabel()->text(), tmin);
-    EXPECT_DOUBLE_EQ(main->TempIndicator->value(), 0.0);
+    EXPECT_EQ(Shown(), QString());
     EXPECT_EQ(Counts(), (std::array<int, 4>{0, 0, 0, 0}));
     const double now = QDateTimeToDateTime(clock);
     EXPECT_NEAR(axis.Min(), now, 1e-9);

@@ -1,9 +1,7 @@
 // Measurements against the simulated instrument: the start and stop
 // commands, recording into the archive, body temperature, and a connection
 // that fails in the middle of a recording.
-#include "MainWindowFixture.h"
-
-#include "archive/ArhFile.h"
+#include "RecordingFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +11,6 @@
 #include <QTimer>
 
 namespace {
-
-const QDateTime kStart(QDate(2025, 12, 9), QTime(14, 5, 33));
-const QString kRecording = QStringLiteral("Arhiv/09.12.25/14.05.33.prv");
 
 QStringList RunStateCommands(const Pyrosim& sim)
 {
@@ -114,63 +109,6 @@ TEST_F(MainWindowTest, StartRefusedByTheInstrumentDoesNotStart)
     EXPECT_EQ(messages.shown.size(), 1u) << ShownText();
     EXPECT_TRUE(main->cpDRV.Connected());
 }
-
-class Recording : public MainWindowTest {
-protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        SetClock([] { return kStart; });
-    }
-
-    // Starts a recording on a simulated Piro45 streaming in graph mode
-    // `mode` (two channels in mode 1).
-    Pyrosim& StartRecording(int mode, const pyrosim::Faults& faults = {})
-    {
-        Pyrosim& sim = SimOn(1, QStringLiteral("Piro45"),
-                             [mode](pyrosim::InstrumentState& s) { s.activeGraphMode = mode; }, 200);
-        StartAndScan();
-        EXPECT_TRUE(main->cpDRV.Connected());
-        sim.SetFaults(faults);
-        AutoSave = true;
-        main->actStartExecute();
-        sim.SetFaults({});
-        return sim;
-    }
-
-    TArh ReadRecording() const
-    {
-        TArh arh;
-        TArhFile file;
-        EXPECT_NO_THROW(file.ReadFile(exe.File(kRecording), arh));
-        return arh;
-    }
-
-    // The values of a channel's graph line, in order.
-    std::vector<double> LineValues(int channel) const
-    {
-        std::vector<double> values;
-        for (int i = 0; i < LineCount(channel); ++i)
-            values.push_back(graph->Line(channel)->YValue(i));
-        return values;
-    }
-
-    static std::vector<double> Recorded(const TArh& arh, int channel)
-    {
-        std::vector<double> values;
-        for (const TArhLine& p : arh.Points)
-            if (p.Channel == channel)
-                values.push_back(p.Value);
-        return values;
-    }
-
-    static void ExpectSameValues(const std::vector<double>& recorded, const std::vector<double>& graphed)
-    {
-        ASSERT_EQ(recorded.size(), graphed.size());
-        for (std::size_t i = 0; i < recorded.size(); ++i)
-            EXPECT_NEAR(recorded[i], graphed[i], 1e-9) << "point " << i;
-    }
-};
 
 TEST_F(Recording, FileHoldsTheActiveModeAndEveryGraphedValue)
 {
@@ -279,6 +217,7 @@ TEST_F(Recording, TwoFailuresInARowDisconnectAndKeepTheFile)
     EXPECT_TRUE(main->actFileOpen->isEnabled());
     EXPECT_EQ(sim.Log().mid(sim.Log().size() - 2), (QStringList{QStringLiteral("15"), QStringLiteral("67 01 03 84")}));
 
+    EXPECT_FALSE(OpenInThisProcess(exe.File(kRecording)));
     const TArh arh = ReadRecording();
     EXPECT_EQ(arh.GMode.Title, QStringLiteral("Температура"));
     ExpectSameValues(Recorded(arh, 1), graphed);

@@ -9,19 +9,23 @@
 #include "support/TempExeDir.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-QString SystemMessage(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// The platform's message in the program's language, as Qt gives it.
+QString SystemMessage(int error) { return qt_error_string(error); }
 
 TGraphMode TemperatureMode()
 {
@@ -317,6 +321,69 @@ TEST_F(ArhFileTest, RecordingReachesTheDiskAboutOnceASecond)
     add(10, 101);
     arh.Close();
     ExpectSamePoints(ReadFromDisk(Recording()).Points, written);
+}
+
+// Runs the event loop until `done` holds or the time-out passes.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+TEST_F(ArhFileTest, RecordingReachesTheDiskWhenNoFurtherRecordComes)
+{
+    // A clock that stands still: only the event loop can flush.
+    UseTestClock();
+    TArhFile arh;
+    ASSERT_TRUE(arh.Open(Recording()));
+    arh.WriteHead(TemperatureMode());
+    ASSERT_TRUE(PumpUntil([this] { return QFileInfo(Recording()).size() > 0; })) << "the header stayed in memory";
+    ExpectSameMode(ReadFromDisk(Recording()).GMode, TemperatureMode());
+
+    for (const TArhLine& p : SomePoints())
+        arh.AddLine(p);
+    EXPECT_TRUE(ReadFromDisk(Recording()).Points.empty()) << "no flush per record";
+    ASSERT_TRUE(PumpUntil([this] { return ReadFromDisk(Recording()).Points.size() == SomePoints().size(); }))
+        << "the last records stayed in memory";
+    EXPECT_TRUE(arh.Opened());
+    ExpectSamePoints(ReadFromDisk(Recording()).Points, SomePoints());
+
+    arh.AddLine({1, 0.875, 1});
+    arh.Close();
+    EXPECT_EQ(ReadFromDisk(Recording()).Points.size(), SomePoints().size() + 1);
+}
+
+TEST_F(ArhFileTest, FailedFlushFromTheEventLoopReachesTheNextRecord)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    UseTestClock();
+    for (const bool another : {true, false}) {
+        SCOPED_TRACE(another ? "next record" : "close");
+        TArhFile arh;
+        ASSERT_TRUE(arh.Open(QStringLiteral("/dev/full")));
+        arh.WriteHead(TemperatureMode());
+        // Long enough for the flush to have met the full disk.
+        PumpUntil([] { return false; }, 1500);
+        try {
+            if (another)
+                arh.AddLine({1, 0.5, 1});
+            else
+                arh.Close();
+            ADD_FAILURE() << "the failed flush went unreported";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message(), SystemMessage(ENOSPC));
+        }
+        // Reported once.
+        EXPECT_NO_THROW(arh.Close());
+        EXPECT_FALSE(arh.Opened());
+    }
 }
 
 TEST_F(ArhFileTest, ManyRecordsWithinASecondStayBounded)

@@ -66,7 +66,9 @@ TEST_F(GraphPlotRedraw, RendersTheLinesOnTheField)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+            // A one-pixel line that falls between two pixel rows is drawn
+            // half bright in both, so any clearly red pixel counts.
+            if (c.red() > 100 && c.green() < 60 && c.blue() < 60)
                 ++red;
         }
     EXPECT_GT(red, 100);   // line 1 is red by default

@@ -1,6 +1,13 @@
 #include "platform/Messages.h"
 
+#include "support/TempExeDir.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QThread>
 #include <gtest/gtest.h>
 
 TEST(Messages, TheResponderRecordsBoxesAsShown)
@@ -84,10 +91,63 @@ TEST(Messages, FiltersInQtForm)
         const char* expected;
     } cases[] = {
         {"Архив|*.prv", "Архив (*.prv)"},
-        {"Архив (*.prv)|*.prv|Все файлы|*.*", "Архив (*.prv);;Все файлы (*.*)"},
+        // "*.*" means every file, as it does on Windows; on Linux that is "*".
+        {"Архив (*.prv)|*.prv|Все файлы|*.*", "Архив (*.prv);;Все файлы (*)"},
+        {"*.prv|*.prv|Все файлы|*.*", "*.prv (*.prv);;Все файлы (*)"},
+        {"Текст|*.txt;*.*", "Текст (*.txt *)"},
+        {"Все файлы (*.*)|*.*", "Все файлы (*)"},
         {"Таблицы|*.ini;*.txt", "Таблицы (*.ini *.txt)"},
         {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(QtFileFilter(QString::fromUtf8(c.filter)), QString::fromUtf8(c.expected)) << c.filter;
+}
+
+namespace {
+
+// The files (not folders) a Qt file dialog lists under one of its filters,
+// once they are what is expected or the dialog has had time to list them.
+QStringList FilesListed(QFileDialog& dialog, const QString& folder, const QString& nameFilter,
+                        const QStringList& expected)
+{
+    dialog.selectNameFilter(nameFilter);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model)
+        return {};
+    const auto listed = [&] {
+        const QModelIndex root = model->index(folder);
+        QStringList files;
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            const QModelIndex index = model->index(row, 0, root);
+            if (!model->isDir(index))
+                files << model->fileName(index);
+        }
+        files.sort();
+        return files;
+    };
+    QDeadlineTimer deadline(5000);
+    while (listed() != expected && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return listed();
+}
+
+}  // namespace
+
+TEST(Messages, TheAllFilesFilterListsEveryFileInTheDialog)
+{
+    TempExeDir folder;
+    for (const char* name : {"14.05.33.prv", "notes.txt", "README"})
+        folder.WriteFile(QString::fromLatin1(name), "x");
+    QFileDialog dialog(nullptr, QString(), folder.Path(),
+                       QtFileFilter(QStringLiteral("*.prv|*.prv|Все файлы|*.*")));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const QStringList filters = dialog.nameFilters();
+    ASSERT_EQ(filters.size(), 2);
+
+    const QStringList archives{"14.05.33.prv"};
+    EXPECT_EQ(FilesListed(dialog, folder.Path(), filters[0], archives), archives);
+    const QStringList all{"14.05.33.prv", "README", "notes.txt"};
+    EXPECT_EQ(FilesListed(dialog, folder.Path(), filters[1], all), all);
 }

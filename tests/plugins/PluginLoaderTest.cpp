@@ -118,12 +118,41 @@ TEST_F(PluginLoaderTest, LoadsAFreshCopyForEveryUse)
     }
 }
 
-TEST_F(PluginLoaderTest, FindsTheLibraryWithoutPrefix)
+// Description files written for Windows spell library names in any letter
+// case; the file in dlls/ is found whatever the case.
+TEST_F(PluginLoaderTest, FindsTheLibraryWithoutPrefixAndWithoutRegardToLetterCase)
 {
-    Install(RECORDING_PLUGIN_FILE, QStringLiteral("Recorder.so"));
+    const struct {
+        const char* installed;
+        const char* path;
+    } cases[] = {
+        {"Recorder.so", "dlls/Recorder.dll"},
+        {"libRecorder.so", "dlls/recorder.dll"},
+        {"libRecorder.so", "dlls/RECORDER.DLL"},
+        {"Recorder.so", "dlls/rEcOrDeR.dll"},
+        {"recorder.so", "dlls/Recorder.dll"},
+        {"librecorder.so", "dlls/librecorder.SO"},
+    };
+    int calls = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.installed) + " for " + c.path);
+        TempExeDir folder;
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(RECORDING_PLUGIN_FILE),
+                                folder.File(QStringLiteral("dlls/") + QString::fromUtf8(c.installed))));
+        ShowPluginForm(folder.Path(), QString::fromUtf8(c.path), &owner, port, *model);
+        EXPECT_EQ(owner.property("calls").toInt(), ++calls);
+        EXPECT_TRUE(messages.shown.empty()) << messages.Texts().join('|').toStdString();
+        EXPECT_FALSE(IsMapped(folder.File(QStringLiteral("dlls/") + QString::fromUtf8(c.installed))));
+    }
+}
+
+TEST_F(PluginLoaderTest, AnExactNameIsPreferredToOneInAnotherLetterCase)
+{
+    exe.WriteFile(QStringLiteral("dlls/librecorder.so"), QByteArray("not a shared object"));
+    Install(RECORDING_PLUGIN_FILE, QStringLiteral("libRecorder.so"));
     Show(QStringLiteral("dlls/Recorder.dll"));
     EXPECT_EQ(owner.property("calls").toInt(), 1);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(messages.shown.empty()) << messages.Texts().join('|').toStdString();
 }
 
 TEST_F(PluginLoaderTest, LibraryThatCannotBeLoadedGivesTheNotFoundMessage)

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <thread>
 
 namespace {
 
@@ -108,14 +109,66 @@ TEST_F(CommPortDriverOnPyrosim, HandlerMayClearItselfWhileRunning)
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(CommPortDriverOnPyrosim, InstrumentGoneClosesThePort)
+TEST_F(CommPortDriverOnPyrosim, InstrumentGoneClosesThePortAndTellsTheOwnerOnce)
 {
     port->OnReceiveData = [](TCommPortDriver&, const QByteArray&) {};
+    int lost = 0;
+    port->OnDeviceLost = [&](TCommPortDriver& sender) {
+        EXPECT_EQ(&sender, port.get());
+        EXPECT_FALSE(sender.Connected());
+        ++lost;
+    };
     sim.reset();
-    EXPECT_TRUE(WaitFor([&] { return !port->Connected(); }));
+    EXPECT_TRUE(WaitFor([&] { return lost > 0; }));
     unsigned char data[3] = {};
     int length = 0;
     EXPECT_EQ(Command(*port, 3, data, 2, length), vendrix::ErrPortClosed);
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(lost, 1);
+}
+
+TEST_F(CommPortDriverOnPyrosim, LossNoticedInsideAnExchangeIsToldAfterIt)
+{
+    int lost = 0;
+    bool exchanging = false;
+    port->OnDeviceLost = [&](TCommPortDriver&) {
+        EXPECT_FALSE(exchanging);
+        ++lost;
+    };
+    // The exchange waits for an answer that never comes; the line goes
+    // away meanwhile.
+    pyrosim::Faults faults;
+    faults.silent = true;
+    sim->SetFaults(faults);
+    std::thread ender([this] {
+        QThread::msleep(50);
+        sim.reset();
+    });
+    exchanging = true;
+    unsigned char data[3] = {};
+    int length = 0;
+    EXPECT_NE(Command(*port, 3, data, 2, length), vendrix::Ok);
+    exchanging = false;
+    ender.join();
+    EXPECT_TRUE(WaitFor([&] { return lost > 0; }));
+    EXPECT_EQ(lost, 1);
+}
+
+TEST_F(CommPortDriverOnPyrosim, LossOfAPortClosedSinceIsNotTold)
+{
+    int lost = 0;
+    port->OnDeviceLost = [&](TCommPortDriver&) { ++lost; };
+    sim.reset();
+    // Noticed in a blocking wait, outside the event loop.
+    QDeadlineTimer deadline(2000);
+    while (port->Connected() && !deadline.hasExpired())
+        port->WaitForData(50);
+    ASSERT_FALSE(port->Connected());
+    EXPECT_EQ(lost, 0);
+    // The owner lets the port go before the event loop tells it.
+    port->Disconnect();
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(lost, 0);
 }
 
 class PortResolver : public PortOnPyrosim {

@@ -271,9 +271,11 @@ void TfrmMain::FillGraphToolBar()
     QToolBar* bar = Graphic_->GraphActionToolBar();
     if (!bar)
         return;
-    bar->addActions({actFileOpen, actFileSave, actExcelExport, FilePrint, FileArhiv});
+    bar->clear();
+    bar->addActions({actFileOpen, actFileSave, actExcelExport, FilePrint, FileArhiv, actClear});
     bar->addSeparator();
-    bar->addActions({actStart, actStop, actClear});
+    bar->addActions({actStart, actStop});
+    bar->addSeparator();
 }
 
 void TfrmMain::BuildCentralWidget()

@@ -4,6 +4,9 @@
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const char kLineEnd[] = "\r\n";
@@ -14,6 +17,8 @@ constexpr int kRealTokenMax = 64;
 // A channel is one byte, so a file cannot have points on more lines than
 // this; a larger count is damage, not a header to allocate for.
 constexpr int kLinesCountMax = 255;
+// The largest double that 15 significant digits write without rounding up.
+constexpr double kLargestSaved = 1.79769313486231e308;
 
 EConvertError InvalidNumber() { return EConvertError(QStringLiteral("Invalid numeric input")); }
 
@@ -36,6 +41,11 @@ QString ScientificText(double value)
     // Negative zero is zero: it takes the blank sign position.
     if (value == 0)
         value = 0;
+    // Rounded to 15 digits, the largest doubles would be written beyond the
+    // range that any reader accepts; they keep the largest 15-digit value
+    // instead, so that every file read can be saved and read again.
+    if (std::fabs(value) > kLargestSaved && std::isfinite(value))
+        value = std::copysign(kLargestSaved, value);
     const QString text = FloatToStrExp(value, 15, 4);
     return text.startsWith(QLatin1Char('-')) ? text : QLatin1Char(' ') + text;
 }
@@ -112,55 +122,78 @@ QString TArhTextReader::ReadLine()
 
 void TArhTextReader::SkipLine()
 {
-    for (int c = Peek(); c >= 0; c = Peek()) {
-        ++pos_;
-        if (c == '\n')
+    for (;;) {
+        const char* data = chunk_.constData();
+        const qsizetype size = chunk_.size();
+        while (pos_ < size && data[pos_] != '\r' && data[pos_] != '\n')
+            ++pos_;
+        if (pos_ < size)
+            break;
+        if (!Fill())
             return;
-        if (c == '\r') {
-            if (Peek() == '\n')
-                ++pos_;
-            return;
-        }
     }
+    const char c = chunk_[pos_++];
+    if (c == '\r' && Peek() == '\n')
+        ++pos_;
 }
 
 void TArhTextReader::SkipBlanks()
 {
-    while (IsBlank(Peek()))
-        ++pos_;
+    for (;;) {
+        const char* data = chunk_.constData();
+        const qsizetype size = chunk_.size();
+        while (pos_ < size && IsBlank(data[pos_]))
+            ++pos_;
+        if (pos_ < size || !Fill())
+            return;
+    }
 }
 
-QString TArhTextReader::ReadToken(int maxLength)
+std::string_view TArhTextReader::ReadToken(int maxLength)
 {
     SkipBlanks();
-    QString token;
+    const char* data = chunk_.constData();
+    const qsizetype size = chunk_.size();
+    qsizetype end = pos_;
+    while (end < size && !IsBlank(data[end]))
+        ++end;
+    if (end - pos_ > maxLength)
+        throw InvalidNumber();
+    if (end < size) {
+        const std::string_view token(data + pos_, std::size_t(end - pos_));
+        pos_ = end;
+        return token;
+    }
+    // The token may go on in the next chunk.
+    const std::size_t limit = std::min(std::size_t(maxLength), token_.size());
+    std::size_t length = 0;
     for (int c = Peek(); c >= 0 && !IsBlank(c); c = Peek()) {
-        if (token.size() == maxLength)
+        if (length == limit)
             throw InvalidNumber();
-        token.append(QLatin1Char(static_cast<char>(c)));
+        token_[length++] = char(c);
         ++pos_;
     }
-    return token;
+    return std::string_view(token_.data(), length);
 }
 
 int TArhTextReader::ReadInteger()
 {
-    const QString token = ReadToken(kIntegerTokenMax);
-    if (token.isEmpty())
+    const std::string_view token = ReadToken(kIntegerTokenMax);
+    if (token.empty())
         return 0;
     int value = 0;
-    if (!TryStrToInt(token, value))
+    if (!TryStrToInt(token.data(), qsizetype(token.size()), value))
         throw InvalidNumber();
     return value;
 }
 
 double TArhTextReader::ReadReal()
 {
-    const QString token = ReadToken(kRealTokenMax);
-    if (token.isEmpty())
+    const std::string_view token = ReadToken(kRealTokenMax);
+    if (token.empty())
         return 0;
     double value = 0;
-    if (!TryStrToFloat(token, value))
+    if (!TryStrToFloat(token.data(), qsizetype(token.size()), value))
         throw InvalidNumber();
     return value;
 }

@@ -16,6 +16,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <array>
+#include <string_view>
 #include <vector>
 
 // A blank or "-", one digit, ".", 14 digits, "E", the exponent's sign and
@@ -50,14 +52,19 @@ public:
     void ReadPoints(std::vector<TArhLine>& points);
 
 private:
+    // Longest number token of all: reals may have 64 characters, integers 32.
+    static constexpr int kTokenMax = 64;
+
     int Peek();   // -1 at the end of the file
     bool Fill();
     void SkipBlanks();
-    // Empty at the end of the file.
-    QString ReadToken(int maxLength);
+    // The token in place in the chunk, or copied out when it runs over the
+    // chunk's end; valid until the next read. Empty at the end of the file.
+    std::string_view ReadToken(int maxLength);
 
     QIODevice& device_;
     QByteArray chunk_;
     qsizetype pos_ = 0;
     bool atEnd_ = false;
+    std::array<char, kTokenMax> token_{};
 };

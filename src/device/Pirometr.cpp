@@ -7,6 +7,7 @@
 #include "vendrix/Vendrix.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -23,6 +24,39 @@ constexpr int kMaxGraphLines = 255;
 int CountInRange(int count, int max) { return std::clamp(count, 0, max); }
 
 QString Number(int value) { return QString::number(value); }
+
+// A decimal number as Number writes it, without sign or leading zeros,
+// at `pos` in `key`; moves `pos` past it.
+bool ParseIndex(const QString& key, qsizetype& pos, int& value)
+{
+    const qsizetype start = pos;
+    value = 0;
+    while (pos < key.size() && key[pos] >= QLatin1Char('0') && key[pos] <= QLatin1Char('9') && pos - start < 4) {
+        value = value * 10 + (key[pos].unicode() - '0');
+        ++pos;
+    }
+    const bool leadingZero = pos - start > 1 && key[start] == QLatin1Char('0');
+    return pos > start && !leadingZero && !(pos < key.size() && key[pos].isDigit());
+}
+
+bool SkipWord(const QString& key, qsizetype& pos, QLatin1String word)
+{
+    if (key.mid(pos, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+        return false;
+    pos += word.size();
+    return true;
+}
+
+// "GMods<i>Line<j>" or "GMods<i>Line<j>Dim", in any letter case.
+bool ParseLineKey(const QString& key, int& mode, int& line, bool& dim)
+{
+    qsizetype pos = 0;
+    if (!SkipWord(key, pos, QLatin1String("GMods")) || !ParseIndex(key, pos, mode)
+        || !SkipWord(key, pos, QLatin1String("Line")) || !ParseIndex(key, pos, line))
+        return false;
+    dim = SkipWord(key, pos, QLatin1String("Dim"));
+    return pos == key.size();
+}
 
 void ShowErrorMessage(const QString& text) { MessageDlg(text, DlgType::Error, MsgButtons::OK); }
 
@@ -62,7 +96,9 @@ void TPirometr::ReadINI(int TypeNum, const QString& ExeDir)
 
     PiroType = ini.ReadString(kOptions, QStringLiteral("PiroType"), QString());
     const QString dilimiter = ini.ReadString(kOptions, QStringLiteral("Dilimiter"), QStringLiteral(" "));
-    Dilimiter = dilimiter.isEmpty() ? QLatin1Char(' ') : dilimiter.at(0);
+    // A character that shows as nothing (a NUL or another control character
+    // of a damaged file) is no separator, just as a blank is not.
+    Dilimiter = dilimiter.isEmpty() || !dilimiter.at(0).isPrint() ? QLatin1Char(' ') : dilimiter.at(0);
     AprocCodeNum = static_cast<std::uint8_t>(ini.ReadInteger(kOptions, QStringLiteral("AprocCodeNum"), 1));
     Bitmap = ini.ReadString(kOptions, QStringLiteral("Bitmap"), QString());
 
@@ -116,19 +152,40 @@ void TPirometr::ReadINI(int TypeNum, const QString& ExeDir)
 
 void TPirometr::LoadGMode(TGModes& GModes, const TIniFile& Ini)
 {
-    const int count = CountInRange(Ini.ReadInteger(kGraphMods, QStringLiteral("GModsCount"), 2), kMaxGraphModes);
+    // The counts are the file's word, up to 255 modes of 255 lines: the work
+    // follows the keys that the section really has, so that what a damaged
+    // file claims cannot multiply the reads of the file.
+    const QStringList keys = Ini.ReadSection(kGraphMods);
+    QSet<QString> present;
+    for (const QString& key : keys)
+        present.insert(key.toCaseFolded());
+    const auto text = [&](const QString& key) {
+        return present.contains(key.toCaseFolded()) ? Ini.ReadString(kGraphMods, key, QString()) : QString();
+    };
+    const auto number = [&](const QString& key, int def) {
+        return present.contains(key.toCaseFolded()) ? Ini.ReadInteger(kGraphMods, key, def) : def;
+    };
+
+    const int count = CountInRange(number(QStringLiteral("GModsCount"), 2), kMaxGraphModes);
     GModes.GMods.assign(static_cast<std::size_t>(count), TGraphMode());
     GModes.GModsCount = count;
     for (int i = 0; i < count; ++i) {
         TGraphMode& mode = GModes.GMods[static_cast<std::size_t>(i)];
         const QString prefix = "GMods" + Number(i);
-        mode.Title = Ini.ReadString(kGraphMods, prefix + "Title", QString());
-        mode.LinesCount = CountInRange(Ini.ReadInteger(kGraphMods, prefix + "LinesCount", 1), kMaxGraphLines);
-        for (int j = 0; j < mode.LinesCount; ++j) {
-            const QString line = prefix + "Line" + Number(j);
-            mode.Lines << Ini.ReadString(kGraphMods, line, QString());
-            mode.Dims << Ini.ReadString(kGraphMods, line + "Dim", QString());
-        }
+        mode.Title = text(prefix + "Title");
+        mode.LinesCount = CountInRange(number(prefix + "LinesCount", 1), kMaxGraphLines);
+        mode.Lines = QStringList(mode.LinesCount, QString());
+        mode.Dims = QStringList(mode.LinesCount, QString());
+    }
+    for (const QString& key : keys) {
+        int i = 0;
+        int j = 0;
+        bool dim = false;
+        if (!ParseLineKey(key, i, j, dim) || i >= count)
+            continue;
+        TGraphMode& mode = GModes.GMods[static_cast<std::size_t>(i)];
+        if (j < mode.LinesCount)
+            (dim ? mode.Dims : mode.Lines)[j] = Ini.ReadString(kGraphMods, key, QString());
     }
     GModes.ActiveGMode = -1;
 }

@@ -15,13 +15,15 @@ void TGraphLine::AddXY(double x, double y)
     // The container appends in place when x is not before the last point
     // and inserts in order otherwise, so the points stay sorted.
     graph_->addData(x, y);
-    Changed();
+    if (updating_ == 0)
+        plot_->RequestPointsReplot();
 }
 
 void TGraphLine::AddPoints(const QVector<double>& x, const QVector<double>& y)
 {
     graph_->addData(x, y, true);
-    Changed();
+    if (updating_ == 0)
+        plot_->RequestPointsReplot();
 }
 
 void TGraphLine::Clear()

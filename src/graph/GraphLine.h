@@ -1,7 +1,8 @@
 #pragma once
 // One plot line of the graph: points in time order (x in days, y the value).
-// Appending never redraws by itself; it asks the plot for a redraw, which
-// comes at display rate, and not at all while repainting is suspended.
+// Appending never redraws by itself; it asks the plot for a redraw of new
+// points, which comes at the live display's pace, and not at all while
+// repainting is suspended.
 #include <QColor>
 #include <QObject>
 #include <QString>

@@ -39,12 +39,24 @@ TGraphPlot::TGraphPlot(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(plot_);
+    // The plot fills every pixel of itself on each paint; nothing under it
+    // needs painting first.
+    plot_->setAttribute(Qt::WA_OpaquePaintEvent);
 
     plot_->setInteractions(QCP::Interactions());
+    // A redraw is painted with the window's other changes of the same turn
+    // of the event loop (the readings beside it), not flushed on its own.
+    plot_->setPlottingHints(QCP::phCacheLabels | QCP::phFastPolylines);
     plot_->setNoAntialiasingOnDrag(true);
     plot_->setAntialiasedElements(QCP::aeNone);
     plot_->setFont(PlotFont());
     plot_->axisRect()->setBackground(Qt::black);
+    // Nothing is drawn above the axes, so all layers share one paint buffer:
+    // a redraw clears and composes one picture instead of two.
+    plot_->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
+    // The plot shows no legend; legend items would still have their texts
+    // measured on every redraw.
+    plot_->setAutoAddPlottableToLegend(false);
 
     QCPAxis* x = plot_->xAxis;
     QCPAxis* y = plot_->yAxis;
@@ -69,7 +81,6 @@ TGraphPlot::TGraphPlot(QWidget* parent)
     left_ = std::make_unique<TGraphAxis>(this, y);
 
     redraw_->setSingleShot(true);
-    redraw_->setInterval(kRedrawDelayMs);
     connect(redraw_, &QTimer::timeout, this, &TGraphPlot::ReplotNow);
     connect(plot_, &QCustomPlot::afterReplot, this, [this] { ++replots_; });
     connect(plot_, &QCustomPlot::mousePress, this, &TGraphPlot::MouseDown);
@@ -107,16 +118,38 @@ void TGraphPlot::SetFieldColor(const QColor& color)
     RequestReplot();
 }
 
-void TGraphPlot::RequestReplot()
+void TGraphPlot::RequestReplot() { ScheduleReplot(following_ > 0 ? kPointsRedrawDelayMs : kRedrawDelayMs); }
+
+void TGraphPlot::RequestPointsReplot() { ScheduleReplot(kPointsRedrawDelayMs); }
+
+void TGraphPlot::ScheduleReplot(int delayMs)
 {
-    if (!redraw_->isActive())
-        redraw_->start();
+    // A pending redraw that comes soon enough serves this request too.
+    if (redraw_->isActive() && redraw_->remainingTime() <= delayMs)
+        return;
+    redraw_->start(delayMs);
 }
+
+int TGraphPlot::PendingReplotDelay() const { return redraw_->isActive() ? redraw_->interval() : -1; }
 
 void TGraphPlot::ReplotNow()
 {
     redraw_->stop();
+    // While measuring, points arrive whether the window is open or not; a
+    // hidden plot would otherwise keep drawing for nobody.
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
     plot_->replot();
+}
+
+void TGraphPlot::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (stale_)
+        ReplotNow();
 }
 
 bool TGraphPlot::ReplotPending() const { return redraw_->isActive(); }

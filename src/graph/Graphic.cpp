@@ -22,6 +22,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QScopeGuard>
 #include <QTimer>
 #include <cmath>
 
@@ -233,6 +234,8 @@ void TGraphic::Timer1Timer()
 {
     if (AutoLine_ < 1)
         return;
+    Graph_->BeginFollow();
+    const auto endFollow = qScopeGuard([this] { Graph_->EndFollow(); });
     TGraphLine* line = FollowedLine();
     if (!line)
         return;

@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -102,7 +105,11 @@ QWidget* TGraphic::BuildSidePanel()
     TmaxLabel_ = ReadingLabel(QStringLiteral("TmaxLabel"), QStringLiteral("Tmax"), QColor(128, 0, 0), 14, panel);
     TizLabel_ = ReadingLabel(QStringLiteral("TizLabel"), QStringLiteral("Tизм."), Qt::red, 14, panel);
     TemperatureLabel_ = ReadingLabel(QStringLiteral("TemperatureLabel"), QString(), Qt::red, 24, panel);
-    TemperatureLabel_->setMinimumHeight(30);
+    // Sized once for the widest reading, so that the new text every 100 ms
+    // while measuring repaints the label without laying the window out again.
+    const QFontMetrics metrics(TemperatureLabel_->font());
+    TemperatureLabel_->setFixedSize(metrics.horizontalAdvance(QStringLiteral("-8388.607°C")) + 4,
+                                    std::max(30, metrics.height()));
     TminLabel_ = ReadingLabel(QStringLiteral("TminLabel"), QStringLiteral("Tmin"), QColor(0, 0, 128), 14, panel);
     column->addWidget(TmaxLabel_);
     column->addWidget(TizLabel_);

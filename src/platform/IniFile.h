@@ -5,10 +5,19 @@
 // only its own line (or adds the key at the end of its section, or the
 // section at the end of the file) and leaves every other line as it was.
 // The file is Windows-1251 on disk; a missing file reads as empty. Lines the
-// program adds end like the file's first line (CR LF in a new file). Every
-// call opens, reads or writes, and closes the file again.
+// program adds end like the file's first line (CR LF in a new file).
+//
+// Every read sees what the last write left, whoever wrote it, and every
+// write goes to the disk at once; no call keeps the file open. The parsed
+// text is kept between calls, so reading many keys costs one parse: before
+// each read the file's identity, size and times are compared with those of
+// the parsed text, and while the file is too young for its time stamp to
+// tell one change from the next, its bytes are compared too.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class TIniFile {
 public:
@@ -35,5 +44,12 @@ public:
     bool DeleteKey(const QString& section, const QString& key);
 
 private:
+    struct Snapshot;
+    // The file's text as it is on disk now, parsed again only when it changed.
+    const Snapshot& Current() const;
+    bool Store(std::shared_ptr<Snapshot> next);
+
     QString fileName_;
+    QByteArray nativeName_; // the name as the system takes it, for the checks before each read
+    mutable std::shared_ptr<const Snapshot> snapshot_;
 };

@@ -126,14 +126,14 @@ std::string ExponentText(int exponent, bool forceSign, int minDigits)
     return forceSign ? "+" + digits : digits;
 }
 
-bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // -1 for a character that is no digit of the base.
-int DigitValue(QChar c, int base)
+int DigitValue(char c, int base)
 {
     if (IsDigit(c))
-        return c.unicode() - '0';
-    const char16_t lower = c.toLower().unicode();
+        return c - '0';
+    const char lower = char(c | 0x20);
     if (base == 16 && lower >= 'a' && lower <= 'f')
         return lower - 'a' + 10;
     return -1;
@@ -231,20 +231,19 @@ QString FloatToStrExp(double value, int digits, int expDigits)
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
-bool TryStrToFloat(const QString& text, double& value)
+bool TryStrToFloat(const char* text, qsizetype n, double& value)
 {
     // sign? digits* ["." digits*] [("e"|"E") sign? digits+], at least one
     // mantissa digit; checked here because the converter below accepts more.
     qsizetype i = 0;
-    const qsizetype n = text.size();
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+    if (i < n && (text[i] == '+' || text[i] == '-'))
         ++i;
     qsizetype mantissaDigits = 0;
     while (i < n && IsDigit(text[i])) {
         ++i;
         ++mantissaDigits;
     }
-    if (i < n && text[i] == QLatin1Char('.')) {
+    if (i < n && text[i] == '.') {
         ++i;
         while (i < n && IsDigit(text[i])) {
             ++i;
@@ -253,9 +252,9 @@ bool TryStrToFloat(const QString& text, double& value)
     }
     if (mantissaDigits == 0)
         return false;
-    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
-        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        if (i < n && (text[i] == '+' || text[i] == '-'))
             ++i;
         qsizetype exponentDigits = 0;
         while (i < n && IsDigit(text[i])) {
@@ -268,32 +267,35 @@ bool TryStrToFloat(const QString& text, double& value)
     if (i != n)
         return false;
 
-    QByteArray ascii = text.toLatin1();
-    if (ascii.startsWith('+'))
-        ascii.remove(0, 1);
+    const char* first = text[0] == '+' ? text + 1 : text;
     double result = 0;
-    const auto res = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), result);
-    if (res.ec != std::errc() || res.ptr != ascii.constData() + ascii.size())
+    const auto res = std::from_chars(first, text + n, result);
+    if (res.ec != std::errc() || res.ptr != text + n)
         return false;
     value = result;
     return true;
 }
 
-bool TryStrToInt(const QString& text, int& value)
+bool TryStrToFloat(const QString& text, double& value)
+{
+    // Characters outside Latin-1 become '?', which no number contains.
+    const QByteArray latin1 = text.toLatin1();
+    return TryStrToFloat(latin1.constData(), latin1.size(), value);
+}
+
+bool TryStrToInt(const char* text, qsizetype n, int& value)
 {
     qsizetype i = 0;
-    const qsizetype n = text.size();
     bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
         ++i;
     }
     int base = 10;
-    if (i < n && text[i] == QLatin1Char('$')) {
+    if (i < n && text[i] == '$') {
         base = 16;
         ++i;
-    } else if (i + 1 < n && text[i] == QLatin1Char('0')
-               && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
+    } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         base = 16;
         i += 2;
     }
@@ -325,4 +327,10 @@ bool TryStrToInt(const QString& text, int& value)
     }
     value = int(result);
     return true;
+}
+
+bool TryStrToInt(const QString& text, int& value)
+{
+    const QByteArray latin1 = text.toLatin1();
+    return TryStrToInt(latin1.constData(), latin1.size(), value);
 }

@@ -28,3 +28,8 @@ QString FloatToStrExp(double value, int digits, int expDigits);
 bool TryStrToFloat(const QString& text, double& value);
 // Decimal, or hex after "0x" or "$" (a 32-bit pattern: "0xFFFFFFFF" is -1).
 bool TryStrToInt(const QString& text, int& value);
+
+// The same on `length` single-byte characters in place, for readers that
+// parse text straight out of a file's bytes.
+bool TryStrToFloat(const char* text, qsizetype length, double& value);
+bool TryStrToInt(const char* text, qsizetype length, int& value);

@@ -2,6 +2,7 @@
 
 #include "device/PiroSignature.h"
 #include "platform/Messages.h"
+#include "vendrix/AnswerWait.h"
 #include "vendrix/CommandSizes.h"
 #include "vendrix/WireFormat.h"
 
@@ -9,10 +10,12 @@
 #include <QSet>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
-using vendrix::wire::AnswerParser;
+using vendrix::AnswerWait;
+using vendrix::FitsCapacity;
 
 // Long enough for an instrument that answers at once, short enough that
 // scanning four silent ports stays well under two seconds.
@@ -26,23 +29,6 @@ QSet<TCommPortDriver*>& BusyPorts()
 {
     static QSet<TCommPortDriver*> busy;
     return busy;
-}
-
-// Capacity is the highest usable index, so Capacity + 1 bytes fit.
-bool FitsCapacity(std::size_t bytes, int capacity)
-{
-    return bytes == 0 || (capacity >= 0 && bytes <= std::size_t(capacity) + 1);
-}
-
-int RefusalCode(int instrumentResult)
-{
-    switch (instrumentResult) {
-    case 1: return vendrix::ErrNotSupported;
-    case 2: return vendrix::ErrBadData;
-    case 3: return vendrix::ErrNotNow;
-    case 4: return vendrix::ErrAccessDenied;
-    default: return vendrix::ErrRefused;
-    }
 }
 
 // One exchange: owns the port's receive handler from construction to
@@ -64,21 +50,18 @@ public:
 
     int Run(int code, const QByteArray& request, int capacity, std::vector<std::uint8_t>& answer)
     {
-        code_ = code;
         // Bytes received before the request: frames go on, stale answer
         // bytes are dropped.
         port_.DeliverPending();
-        parser_.Reset();
-        outcome_ = AnswerParser::Outcome::Pending;
-        started_ = sawForeign_ = sawMalformed_ = false;
+        wait_.emplace(code);
 
         if (!port_.WriteAll(request, kWriteTimeoutMs))
             return port_.Connected() ? vendrix::ErrWriteFailed : vendrix::ErrPortClosed;
 
         QDeadlineTimer deadline(kFirstByteTimeoutMs);
         bool extended = false;
-        while (outcome_ == AnswerParser::Outcome::Pending) {
-            if (started_ && !extended) {
+        while (!wait_->Done()) {
+            if (wait_->Started() && !extended) {
                 deadline.setRemainingTime(kAnswerTimeoutMs);
                 extended = true;
             }
@@ -87,24 +70,7 @@ public:
             if (!port_.WaitForData(int(deadline.remainingTime())) && !port_.Connected())
                 return vendrix::ErrPortClosed;
         }
-        switch (outcome_) {
-        case AnswerParser::Outcome::Pending:
-        case AnswerParser::Outcome::Malformed:
-            return sawForeign_ || sawMalformed_ ? vendrix::ErrBadAnswer : vendrix::ErrNoAnswer;
-        case AnswerParser::Outcome::BadChecksum:
-            return vendrix::ErrChecksum;
-        case AnswerParser::Outcome::Complete:
-            break;
-        }
-        const auto& result = parser_.Result();
-        if (result.result != 0)
-            return RefusalCode(result.result);
-        if (!FitsCapacity(result.data.size(), capacity))
-            return vendrix::ErrAnswerTooLong;
-        if (!vendrix::AnswerLengthValid(code_, int(result.data.size())))
-            return vendrix::ErrBadAnswer;
-        answer = result.data;
-        return vendrix::Ok;
+        return wait_->Result(capacity, answer);
     }
 
 private:
@@ -116,29 +82,12 @@ private:
     void Received(const QByteArray& bytes)
     {
         QByteArray frames;
-        for (char c : bytes) {
-            const auto b = std::uint8_t(c);
-            if (vendrix::wire::IsFrameByte(b)) {
-                frames.append(c);
-                continue;
-            }
-            if (outcome_ != AnswerParser::Outcome::Pending)
-                continue;
-            if (b == vendrix::wire::kAnswerStart)
-                started_ = true;
-            const auto outcome = parser_.Add(b);
-            // An answer to some other command is a late one of an earlier
-            // exchange: skip it and keep waiting for ours. Garbled framing is
-            // line noise as long as our answer may still come.
-            if (outcome == AnswerParser::Outcome::Complete && parser_.Result().code != code_) {
-                sawForeign_ = true;
-                continue;
-            }
-            if (outcome == AnswerParser::Outcome::Malformed) {
-                sawMalformed_ = true;
-                continue;
-            }
-            outcome_ = outcome;
+        if (wait_) {
+            wait_->Receive(bytes, frames);
+        } else {
+            for (char c : bytes)
+                if (vendrix::wire::IsFrameByte(std::uint8_t(c)))
+                    frames.append(c);
         }
         if (frames.isEmpty())
             return;
@@ -155,12 +104,9 @@ private:
 
     TCommPortDriver& port_;
     TCommPortDriver::ReceiveHandler previous_;
-    AnswerParser parser_;
-    AnswerParser::Outcome outcome_ = AnswerParser::Outcome::Pending;
-    int code_ = 0;
-    bool started_ = false;
-    bool sawForeign_ = false;
-    bool sawMalformed_ = false;
+    // Empty until the request is about to leave: what arrives before it is
+    // stale.
+    std::optional<AnswerWait> wait_;
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QPixmap>
 #include <QTimer>
+#include <QToolBar>
+#include <vector>
 
 namespace {
 
@@ -188,6 +190,34 @@ TEST_F(MainWindowTest, FileCommandsFollowMeasurementAndGraphData)
         EXPECT_FALSE(main->actConnectQuolity->isEnabled());
     }
     IsMeasuring = false;
+}
+
+// The graph window's tool bar carries the main window's own commands, so
+// their state and handlers are the main window's.
+TEST_F(MainWindowTest, GraphToolBarHoldsFileCommandsAndClearThenTheMeasurementCommands)
+{
+    CreateWindows();
+    const std::vector<QAction*> expected = {main->actFileOpen, main->actFileSave, main->actExcelExport,
+                                            main->FilePrint,   main->FileArhiv,   main->actClear,
+                                            nullptr,           main->actStart,    main->actStop,
+                                            nullptr};
+    const auto describe = [](const QList<QAction*>& actions) {
+        QStringList items;
+        for (const QAction* a : actions)
+            items << (a->isSeparator() ? QStringLiteral("|") : QString(a->text()).remove(QLatin1Char('&')));
+        return items.join(QStringLiteral(", ")).toStdString();
+    };
+    const QList<QAction*> actions = graph->GraphActionToolBar()->actions();
+    EXPECT_EQ(describe(actions), "Открыть, Сохранить, Экспортировать в Excel, Печать, Архив, Очистить результаты, |, "
+                                 "Начать измерения, Остановить измерения, |");
+    ASSERT_EQ(std::size_t(actions.size()), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i])
+            EXPECT_EQ(actions[qsizetype(i)], expected[i]) << i;
+        else
+            EXPECT_TRUE(actions[qsizetype(i)]->isSeparator()) << i;
+    }
+    EXPECT_EQ(graph->GraphActionToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
 }  // namespace

@@ -179,6 +179,27 @@ TEST_F(ArhFileTest, SavedAndRecordedFilesReadBackAlike)
     }
 }
 
+TEST_F(ArhFileTest, AFileThatReadsSavesAndReadsBack)
+{
+    // A copied file may hold numbers that the program never writes itself.
+    dir.WriteFile("Arhiv/copied.prv", "T\r\n0\r\n1 1.7976931348623157e308 -1.7976931348623157E+308\r\n"
+                                      "2 4.9e-324 0.1e1\r\n");
+    TArhFile arh;
+    TArh read;
+    arh.ReadFile(dir.File("Arhiv/copied.prv"), read);
+    ASSERT_EQ(read.Points.size(), 2u);
+
+    ScriptedResponder responder;
+    arh.SaveFile(dir.File("Arhiv/saved.prv"), read);
+    TArh again;
+    ASSERT_NO_THROW(arh.ReadFile(dir.File("Arhiv/saved.prv"), again));
+    ASSERT_EQ(again.Points.size(), 2u);
+    EXPECT_DOUBLE_EQ(again.Points[0].Time, 1.79769313486231e308);
+    EXPECT_DOUBLE_EQ(again.Points[0].Value, -1.79769313486231e308);
+    EXPECT_EQ(again.Points[1].Time, 4.9e-324);
+    EXPECT_EQ(again.Points[1].Value, 1.0);
+}
+
 TEST_F(ArhFileTest, SaveFileWritesTheSaveForm)
 {
     TArh saved;

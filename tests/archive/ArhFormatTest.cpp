@@ -6,6 +6,9 @@
 #include <QBuffer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 QByteArray RecordText(const TArhLine& point)
@@ -22,17 +25,49 @@ QByteArray SavedText(const TArhLine& point)
     return out;
 }
 
-TArh ReadText(const QByteArray& text)
+// Hands out its text a few bytes per read, as a pipe or a slow device may,
+// so that every token and line end straddles the reader's chunks.
+class TrickleDevice : public QIODevice {
+public:
+    TrickleDevice(QByteArray text, qint64 step)
+        : text_(std::move(text))
+        , step_(step)
+    {
+    }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min({max, step_, qint64(text_.size()) - pos_});
+        std::memcpy(data, text_.constData() + pos_, std::size_t(n));
+        pos_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray text_;
+    qint64 step_;
+    qint64 pos_ = 0;
+};
+
+// step: bytes per read of the device; 0 hands out the whole text at once.
+TArh ReadText(const QByteArray& text, qint64 step = 0)
 {
     QByteArray copy = text;
     QBuffer buffer(&copy);
-    EXPECT_TRUE(buffer.open(QIODevice::ReadOnly));
-    TArhTextReader reader(buffer);
+    TrickleDevice trickle(text, step);
+    QIODevice& device = step == 0 ? static_cast<QIODevice&>(buffer) : trickle;
+    EXPECT_TRUE(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    TArhTextReader reader(device);
     TArh arh;
     reader.ReadHead(arh.GMode);
     reader.ReadPoints(arh.Points);
     return arh;
 }
+
+// Whole, and in pieces of 1, 2, 3 and 7 bytes.
+const qint64 kSteps[] = {0, 1, 2, 3, 7};
 
 struct FormCase {
     TArhLine point;
@@ -76,6 +111,15 @@ TEST(ArhSaveForm, ScientificTextHasTwentyThreeCharacters)
         EXPECT_EQ(ScientificText(v).size(), 23) << v;
     EXPECT_EQ(ScientificText(1234.5), QStringLiteral(" 1.23450000000000E+0003"));
     EXPECT_EQ(ScientificText(45000.5), QStringLiteral(" 4.50005000000000E+0004"));
+}
+
+TEST(ArhSaveForm, LargestNumbersAreWrittenWithinTheRange)
+{
+    // Rounded up, 1.7976931348623157E+308 would read back as out of range.
+    EXPECT_EQ(ScientificText(1.7976931348623157e308), QStringLiteral(" 1.79769313486231E+0308"));
+    EXPECT_EQ(ScientificText(-1.7976931348623157e308), QStringLiteral("-1.79769313486231E+0308"));
+    EXPECT_EQ(ScientificText(1.79769313486231e308), QStringLiteral(" 1.79769313486231E+0308"));
+    EXPECT_EQ(ScientificText(1.7976931348623e308), QStringLiteral(" 1.79769313486230E+0308"));
 }
 
 TEST(ArhHead, TitleCountThenNameAndUnitPerLine)
@@ -156,14 +200,20 @@ TEST(ArhReader, RecordRules)
         {"number at the very end reads 0", "T\r\n0\r\n    1  0.5", {{1, 0.5, 0}}},
         {"line feeds alone end lines", "T\n0\n1 0.5 2.5\n2 0.5 3.5\n", {{1, 0.5, 2.5}, {2, 0.5, 3.5}}},
         {"no records", "T\r\n0\r\n", {}},
+        {"hex channel, signs and exponents", "T\r\n0\r\n$2 +0.5 -1.5e3\r\n0x3 5E-1 .25\r\n",
+         {{2, 0.5, -1500}, {3, 0.5, 0.25}}},
+        {"carriage returns alone end lines", "T\r0\r1 0.5 2.5 x\r2 0.5 3.5\r", {{1, 0.5, 2.5}, {2, 0.5, 3.5}}},
     };
-    for (const ReadCase& c : cases) {
-        const TArh arh = ReadText(c.text);
-        ASSERT_EQ(arh.Points.size(), c.points.size()) << c.name;
-        for (std::size_t i = 0; i < c.points.size(); ++i) {
-            EXPECT_EQ(arh.Points[i].Channel, c.points[i].Channel) << c.name;
-            EXPECT_DOUBLE_EQ(arh.Points[i].Time, c.points[i].Time) << c.name;
-            EXPECT_DOUBLE_EQ(arh.Points[i].Value, c.points[i].Value) << c.name;
+    for (const qint64 step : kSteps) {
+        for (const ReadCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << step << " bytes per read");
+            const TArh arh = ReadText(c.text, step);
+            ASSERT_EQ(arh.Points.size(), c.points.size());
+            for (std::size_t i = 0; i < c.points.size(); ++i) {
+                EXPECT_EQ(arh.Points[i].Channel, c.points[i].Channel);
+                EXPECT_DOUBLE_EQ(arh.Points[i].Time, c.points[i].Time);
+                EXPECT_DOUBLE_EQ(arh.Points[i].Value, c.points[i].Value);
+            }
         }
     }
 }
@@ -205,23 +255,35 @@ TEST(ArhReader, InvalidNumbersAreRejected)
         {"integer token over 32 characters", "T\r\n0\r\n" + QByteArray(33, '1') + " 0 0\r\n"},
         {"real token over 64 characters", "T\r\n0\r\n1 0." + QByteArray(63, '5') + " 0\r\n"},
         {"garbage glued to a number", "T\r\n0\r\n1 0.5x 1\r\n"},
+        {"zero byte inside a number", QByteArray("T\r\n0\r\n1 0.5") + '\0' + "1 1\r\n"},
+        {"letter beyond ASCII inside a number", "T\r\n0\r\n1 0.5\xB2 1\r\n"},
+        {"exponent without digits", "T\r\n0\r\n1 0.5e+ 1\r\n"},
+        {"point alone", "T\r\n0\r\n1 . 1\r\n"},
+        {"hex beyond 32 bits as channel", "T\r\n0\r\n0x1FFFFFFFF 0 1\r\n"},
     };
-    for (const auto& c : cases) {
-        try {
-            ReadText(c.text);
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Invalid numeric input")) << c.name;
+    for (const qint64 step : kSteps) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << step << " bytes per read");
+            try {
+                ReadText(c.text, step);
+                ADD_FAILURE() << "no error";
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("Invalid numeric input"));
+            }
         }
     }
 }
 
 TEST(ArhReader, LongestTokensAreAccepted)
 {
-    const TArh arh = ReadText("T\r\n0\r\n" + QByteArray(31, '0') + "2 0." + QByteArray(62, '5') + " 1\r\n");
-    ASSERT_EQ(arh.Points.size(), 1u);
-    EXPECT_EQ(arh.Points[0].Channel, 2);
-    EXPECT_NEAR(arh.Points[0].Time, 0.5555555555, 1e-9);
+    for (const qint64 step : kSteps) {
+        SCOPED_TRACE(testing::Message() << step << " bytes per read");
+        const TArh arh =
+            ReadText("T\r\n0\r\n" + QByteArray(31, '0') + "2 0." + QByteArray(62, '5') + " 1\r\n", step);
+        ASSERT_EQ(arh.Points.size(), 1u);
+        EXPECT_EQ(arh.Points[0].Channel, 2);
+        EXPECT_NEAR(arh.Points[0].Time, 0.5555555555, 1e-9);
+    }
 }
 
 // A device whose reads fail, as a disk with a bad sector does.

@@ -98,7 +98,7 @@ TEST_F(DescriptionFile, EmptyTypeNameIsReportedAndLoadingGoesOn)
 }
 
 struct DilimiterCase {
-    const char* line;
+    QByteArray line;   // Windows-1251
     QChar expected;
     bool reported;
 };
@@ -112,14 +112,18 @@ TEST_F(DescriptionFile, DilimiterTakesTheFirstCharacterAndABlankIsReported)
         {"", QLatin1Char(' '), true},
         {"Dilimiter=-:", QLatin1Char('-'), false},
         {"Dilimiter=  | ", QLatin1Char('|'), false},
-        {"Dilimiter=Ч", QChar(0x0427), false},
+        {"Dilimiter=\xD7", QChar(0x0427), false},
+        // Characters that show as nothing are no separator either; a damaged
+        // file had a run of NULs here.
+        {QByteArray("Dilimiter=\0\0\0/", 14), QLatin1Char(' '), true},
+        {"Dilimiter=\x01/", QLatin1Char(' '), true},
+        {"Dilimiter=\x98", QLatin1Char(' '), true},
     };
     for (const DilimiterCase& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.line.toHex(' ').toStdString());
         TempExeDir dir;
         ScriptedResponder messages;
-        dir.WriteFile("ini/Piro7.pir",
-                      StringToCp1251("[Piro_Option]\r\nPiroType=ПД-7\r\n" + QString::fromUtf8(c.line) + "\r\n"));
+        dir.WriteFile("ini/Piro7.pir", StringToCp1251("[Piro_Option]\r\nPiroType=ПД-7\r\n") + c.line + "\r\n");
         TPirometr fresh;
         fresh.ReadINI(7, dir.Path());
         EXPECT_EQ(fresh.Dilimiter, c.expected);

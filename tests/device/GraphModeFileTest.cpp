@@ -42,6 +42,27 @@ TEST_F(GraphModeFile, WithoutTheSectionTwoUntitledModesOfOneUnnamedLine)
     EXPECT_EQ(modes.ActiveGMode, -1);
 }
 
+TEST_F(GraphModeFile, ClaimedCountsOfADamagedFileLoadAsEmptyEntries)
+{
+    // 939 bytes that claimed 255 modes, 40 of them with 255 lines, took
+    // seconds to load: every claimed entry read the whole file again.
+    QString section = QStringLiteral("GModsCount=255\r\n");
+    for (int i = 0; i < 40; ++i)
+        section += QStringLiteral("GMods%1LinesCount=255\r\n").arg(i);
+    section += QStringLiteral("gmods39line254dim=K\r\nGMods254Title=Last\r\nGMods0Line1=a\r\n"
+                              "GMods0Line01=not this\r\nGMods0Line2Dims=nor this\r\nGMods0Line255=out of range\r\n");
+    const TGModes modes = Load(QStringLiteral("[GraphMods]\r\n") + section);
+    ASSERT_EQ(modes.GMods.size(), 255u);
+    EXPECT_EQ(modes.GMods[0].LinesCount, 255);
+    QStringList lines(255, QString());
+    lines[1] = QStringLiteral("a");
+    EXPECT_EQ(modes.GMods[0].Lines, lines);
+    EXPECT_EQ(modes.GMods[0].Dims, QStringList(255, QString()));
+    EXPECT_EQ(modes.GMods[39].Dims.last(), QStringLiteral("K"));
+    EXPECT_EQ(modes.GMods[40].LinesCount, 1);
+    EXPECT_EQ(modes.GMods[254].Title, QStringLiteral("Last"));
+}
+
 TEST_F(GraphModeFile, CountsGiveTheNumberOfEntries)
 {
     struct Case {

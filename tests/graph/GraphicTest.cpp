@@ -509,4 +509,20 @@ TEST_F(GraphicWindow, PanelsCarryTheirCaptions)
     EXPECT_EQ(n, 6);
 }
 
+// The reading keeps one size whatever it shows, and the widest value the
+// instrument can send still fits it whole.
+TEST_F(GraphicWindow, TemperatureReadingFitsTheWidestValue)
+{
+    TGraphic& w = Window();
+    w.show();
+    QLabel* label = w.TemperatureLabel();
+    const QSize size = label->size();
+    for (const char* text : {"0.0°C", "-8388.607°C", "8388.607°C"}) {
+        label->setText(QString::fromUtf8(text));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(label->size(), size) << text;
+        EXPECT_LE(label->sizeHint().width(), label->width()) << text;
+    }
+}
+
 } // namespace

@@ -3,9 +3,13 @@
 
 #include "support/TempExeDir.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -203,4 +207,81 @@ TEST_F(IniFileTest, EraseSectionAndDeleteKey)
     EXPECT_TRUE(ini.EraseSection("A"));
     EXPECT_FALSE(ini.SectionExists("A"));
     EXPECT_EQ(Bytes(), QByteArray("[B]\r\nk=4\r\n"));
+}
+
+TEST_F(IniFileTest, EntriesBeforeTheFirstSectionBelongToNone)
+{
+    Write("MaxPoint=1\r\n[Graph]\r\nGridColor=2\r\n");
+    EXPECT_FALSE(ini.ValueExists("Graph", "MaxPoint"));
+    EXPECT_FALSE(ini.ValueExists("", "MaxPoint"));
+    EXPECT_EQ(ini.ReadInteger("Graph", "GridColor", 0), 2);
+}
+
+TEST_F(IniFileTest, ReadsAfterAnAddedLineFindEveryKeyInItsPlace)
+{
+    Write("[A]\r\nk=1\r\n[B]\r\nk=2\r\n[C]\r\nk=3\r\n");
+    EXPECT_EQ(ini.ReadInteger("C", "k", 0), 3);
+    EXPECT_TRUE(ini.WriteInteger("A", "new", 9));
+    EXPECT_TRUE(ini.WriteInteger("D", "k", 4));
+    const struct {
+        const char* section;
+        const char* key;
+        int expected;
+    } cases[] = {{"A", "k", 1}, {"A", "new", 9}, {"B", "k", 2}, {"C", "k", 3}, {"D", "k", 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ini.ReadInteger(c.section, c.key, 0), c.expected) << c.section << "/" << c.key;
+    EXPECT_TRUE(ini.DeleteKey("A", "k"));
+    EXPECT_EQ(ini.ReadInteger("B", "k", 0), 2);
+    EXPECT_TRUE(ini.EraseSection("B"));
+    EXPECT_EQ(ini.ReadInteger("C", "k", 0), 3);
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"A", "C", "D"}));
+}
+
+// The object keeps the parsed file between calls; whatever changes the
+// file in between, the next read sees it.
+TEST_F(IniFileTest, EveryReadSeesTheLastWriteWhoeverWroteIt)
+{
+    Write("[Precision]\r\nNums=2\r\n");
+    EXPECT_EQ(ini.ReadInteger("Precision", "Nums", 0), 2);
+
+    TIniFile other(path);
+    EXPECT_TRUE(other.WriteInteger("Precision", "Nums", 3));
+    EXPECT_EQ(ini.ReadInteger("Precision", "Nums", 0), 3);
+
+    // Rewritten in place at once with as many bytes: the time stamp may not
+    // have moved.
+    Write("[Precision]\r\nNums=4\r\n");
+    EXPECT_EQ(ini.ReadInteger("Precision", "Nums", 0), 4);
+
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(ini.ReadInteger("Precision", "Nums", 0), 0);
+    Write("[Precision]\r\nNums=5\r\n");
+    EXPECT_EQ(other.ReadInteger("Precision", "Nums", 0), 5);
+    EXPECT_EQ(ini.ReadInteger("Precision", "Nums", 0), 5);
+}
+
+// A file last changed long ago is trusted by its stamp; a change that puts
+// the old modification time back, or a file moved in with the same size
+// and time, still shows.
+TEST_F(IniFileTest, ChangesToAnOldFileShowEvenWhenTheyKeepItsTime)
+{
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const auto age = [&](const QString& name) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    Write("[Precision]\r\nNums=2\r\n");
+    age(path);
+    EXPECT_EQ(ini.ReadInteger("Precision", "Nums", 0), 2);
+    EXPECT_EQ(ini.ReadInteger("Precision", "Nums", 0), 2);
+
+    Write("[Precision]\r\nNums=3\r\n");
+    age(path);
+    EXPECT_EQ(ini.ReadInteger("Precision", "Nums", 0), 3);
+
+    dir.WriteFile("ini/other.ini", "[Precision]\r\nNums=4\r\n");
+    age(dir.File("ini/other.ini"));
+    ASSERT_EQ(::rename(QFile::encodeName(dir.File("ini/other.ini")).constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_EQ(ini.ReadInteger("Precision", "Nums", 0), 4);
 }

@@ -9,6 +9,7 @@ packages=(
   libqcustomplot-dev qt6-translations-l10n
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth imagemagick
+  cups printer-driver-cups-pdf poppler-utils python3-xlrd
   # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes.
   clang-14 libclang-rt-14-dev
 )

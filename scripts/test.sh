@@ -7,6 +7,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${CALORIVA_TEST_BUILD:-$root/build-test}"
 
 bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/print-queue.sh"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCALORIVA_SANITIZE=ON
 cmake --build "$build" -j2

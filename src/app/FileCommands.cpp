@@ -4,6 +4,7 @@
 #include "app/ArhivCommands.h"
 #include "app/ArhivForm.h"
 #include "app/MainWindow.h"
+#include "app/WaitCursor.h"
 #include "archive/ArhFile.h"
 #include "device/Pirometr.h"
 #include "platform/Exceptions.h"
@@ -18,15 +19,6 @@
 #include <optional>
 
 namespace {
-
-// The hourglass for the lifetime of the object, restored on every way out.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 void ShowError(const Exception& e) { MessageDlg(e.Message(), DlgType::Error, MsgButtons::OK); }
 

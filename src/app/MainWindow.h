@@ -27,6 +27,7 @@ class QPushButton;
 class TComBuf;
 class TfrmGraphMode;
 class TLEDLabel;
+class TMFPrintDlg;
 class TRxSpinEdit;
 
 // Hints (tool tips) on or off for the whole application.
@@ -41,6 +42,8 @@ public:
     // The graph window, created right after the main window.
     void SetGraphic(TGraphic* graphic);
     TGraphic* Graphic() const { return Graphic_; }
+    // The print dialog, created right after the graph window.
+    void SetPrintDlg(TMFPrintDlg* dialog) { PrintDlg_ = dialog; }
 
     // TGraphicHost
     void ShowStatusLamps(QWidget* panel) override;
@@ -220,6 +223,10 @@ public slots:
     void actFileOpenExecute();
     void actFileSaveExecute();
     void FileArhivExecute();
+    void actExcelExportExecute();
+    // Printing the graph
+    void FilePrintExecute();
+    void FilePrintSetupExecute();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -255,6 +262,7 @@ private:
     void RunPlugin(const QString& libraryName, AfterPlugin after);
 
     TGraphic* Graphic_ = nullptr;
+    TMFPrintDlg* PrintDlg_ = nullptr;
     int Precision_ = 2;
     unsigned TickCount_ = 0;
     bool shown_ = false;

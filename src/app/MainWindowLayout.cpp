@@ -96,7 +96,7 @@ void TfrmMain::BuildActions()
     actExcelExport = NewAction("actExcelExport", "Экспортировать в &Excel");
     FileArhiv = NewAction("FileArhiv", "&Архив", "Архив", QKeySequence("Ctrl+A"));
     FileArhiv->setIcon(st->standardIcon(QStyle::SP_DirIcon));
-    FilePrintSetup = NewAction("FilePrintSetup", "Настройка принтера");
+    FilePrintSetup = NewAction("FilePrintSetup", "Настройка принтера", "Настройки принтера");
     FilePrint = NewAction("FilePrint", "&Печать", "Печать", QKeySequence("Ctrl+P"));
     FileExit = NewAction("FileExit", "Выход", "Выход", QKeySequence("Ctrl+X"));
 
@@ -181,6 +181,9 @@ void TfrmMain::BuildActions()
     connect(actFileOpen, &QAction::triggered, this, &TfrmMain::actFileOpenExecute);
     connect(actFileSave, &QAction::triggered, this, &TfrmMain::actFileSaveExecute);
     connect(FileArhiv, &QAction::triggered, this, &TfrmMain::FileArhivExecute);
+    connect(actExcelExport, &QAction::triggered, this, &TfrmMain::actExcelExportExecute);
+    connect(FilePrint, &QAction::triggered, this, &TfrmMain::FilePrintExecute);
+    connect(FilePrintSetup, &QAction::triggered, this, &TfrmMain::FilePrintSetupExecute);
     connect(FileExit, &QAction::triggered, this, &QWidget::close);
 
     connect(actPiroSettings, &QAction::triggered, this, &TfrmMain::actPiroSettingsExecute);

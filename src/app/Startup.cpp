@@ -10,7 +10,8 @@ TStartupWindows CreateStartupWindows()
     windows.frmMain = std::make_unique<TfrmMain>();
     windows.Graphic = std::make_unique<TGraphic>();
     windows.frmMain->SetGraphic(windows.Graphic.get());
-    // The print dialog takes its place here, between the graph window and the settings dialog.
+    windows.MFPrintDlg = std::make_unique<TMFPrintDlg>();
+    windows.frmMain->SetPrintDlg(windows.MFPrintDlg.get());
     windows.ProgSetForm = std::make_unique<TProgSetForm>(windows.frmMain.get());
     windows.frmMain->frmGraphMode = new TfrmGraphMode(windows.frmMain->cpDRV, windows.frmMain.get());
     windows.ConnectQuality = std::make_unique<TConnectQuality>();

@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgSetForm.h"
 #include "graph/Graphic.h"
+#include "graph/PrintDialog.h"
 
 #include <memory>
 
@@ -17,6 +18,7 @@ struct TStartupWindows {
     // window belongs to the main window (TfrmMain::frmGraphMode).
     std::unique_ptr<TfrmMain> frmMain;
     std::unique_ptr<TGraphic> Graphic;
+    std::unique_ptr<TMFPrintDlg> MFPrintDlg;
     // Never shown: creating it gives the recording switch its first value.
     std::unique_ptr<TProgSetForm> ProgSetForm;
     std::unique_ptr<TConnectQuality> ConnectQuality;

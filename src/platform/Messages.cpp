@@ -4,6 +4,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <utility>
 
@@ -189,14 +191,26 @@ QString OpenFileDialog(QWidget* parent, const QString& filter, const QString& in
 QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
                        const QString& defaultExt)
 {
+    int filterIndex = 1;
+    return SaveFileDialog(parent, filter, initialDir, defaultExt, filterIndex);
+}
+
+QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
+                       const QString& defaultExt, int& filterIndex)
+{
     ShownMessage m;
     m.kind = ShownMessage::Kind::SaveFile;
     m.filter = filter;
     m.initialDir = initialDir;
     m.defaultExt = defaultExt;
-    if (g_responder)
-        return g_responder->AnswerFile(m);
-    QFileDialog dialog(DialogParent(parent), QString(), initialDir, QtFileFilter(filter));
+    if (g_responder) {
+        const QString file = g_responder->AnswerFile(m);
+        if (!file.isEmpty())
+            filterIndex = g_responder->AnswerFilterIndex(m);
+        return file;
+    }
+    const QString qtFilter = QtFileFilter(filter);
+    QFileDialog dialog(DialogParent(parent), QString(), initialDir, qtFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The caller settles the file's final name and asks before overwriting it.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -206,6 +220,9 @@ QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& in
     dialog.setDefaultSuffix(suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
+    filterIndex = qtFilter.split(QStringLiteral(";;")).indexOf(dialog.selectedNameFilter()) + 1;
+    if (filterIndex < 1)
+        filterIndex = 1;
     return dialog.selectedFiles().constFirst();
 }
 
@@ -230,6 +247,19 @@ bool ColorDialog(QWidget* parent, QColor& color)
         return false;
     color = chosen;
     return true;
+}
+
+bool PrinterSetupDialog(QWidget* parent, QPrinter& printer)
+{
+    ShownMessage m;
+    m.kind = ShownMessage::Kind::PrinterSetup;
+    m.text = printer.printerName();
+    if (g_responder)
+        return g_responder->AnswerPrinterSetup(m, printer);
+    QPrintDialog dialog(&printer, DialogParent(parent));
+    dialog.setWindowTitle(QStringLiteral("Настройка принтера"));
+    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void SetMessageResponder(MessageResponder* responder)
@@ -269,6 +299,15 @@ QString ScriptedResponder::AnswerFile(const ShownMessage& message)
     return file;
 }
 
+int ScriptedResponder::AnswerFilterIndex(const ShownMessage&)
+{
+    if (filterIndexes.empty())
+        return 1;
+    const int index = filterIndexes.front();
+    filterIndexes.pop_front();
+    return index;
+}
+
 bool ScriptedResponder::AnswerColor(const ShownMessage& message, QColor& color)
 {
     shown.push_back(message);
@@ -276,6 +315,17 @@ bool ScriptedResponder::AnswerColor(const ShownMessage& message, QColor& color)
         return false;
     color = colors.front();
     colors.pop_front();
+    return true;
+}
+
+bool ScriptedResponder::AnswerPrinterSetup(const ShownMessage& message, QPrinter& printer)
+{
+    shown.push_back(message);
+    if (printerSetups.empty())
+        return false;
+    const auto change = printerSetups.front();
+    printerSetups.pop_front();
+    change(printer);
     return true;
 }
 

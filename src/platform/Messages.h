@@ -8,7 +8,10 @@
 #include <QStringList>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <vector>
+
+class QPrinter;
 
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
 enum class MsgIcon { None, Information, Warning, Error, Question };
@@ -27,18 +30,25 @@ void ShowMessage(const QString& text);
 QString OpenFileDialog(QWidget* parent, const QString& filter, const QString& initialDir);
 QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
                        const QString& defaultExt);
+// The same, and `filterIndex` receives the filter the user chose, 1-based in
+// the order the filter string lists them.
+QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
+                       const QString& defaultExt, int& filterIndex);
 // A folder to choose, starting at `initialDir`; empty when the user cancelled.
 // Tests answer it like a file dialog.
 QString FolderDialog(QWidget* parent, const QString& initialDir);
 // Returns false when the user cancelled; `color` is kept then.
 bool ColorDialog(QWidget* parent, QColor& color);
+// The system's printer setup: the printer and its page. Returns false when
+// the user cancelled.
+bool PrinterSetupDialog(QWidget* parent, QPrinter& printer);
 
 // "Описание|*.a;*.b|Все|*.*" in Qt's form "Описание (*.a *.b);;Все (*)":
 // "*.*" stands for every file, as it does on Windows.
 QString QtFileFilter(const QString& filter);
 
 struct ShownMessage {
-    enum class Kind { Box, Dialog, OpenFile, SaveFile, Color, Folder } kind = Kind::Box;
+    enum class Kind { Box, Dialog, OpenFile, SaveFile, Color, PrinterSetup, Folder } kind = Kind::Box;
     QString text;
     QString caption;            // a dialog's is the one its type gives
     MsgButtons buttons = MsgButtons::OK;
@@ -55,8 +65,13 @@ public:
     virtual MsgResult Answer(const ShownMessage& message) = 0;
     // A file or folder name for file and folder dialogs, empty to cancel.
     virtual QString AnswerFile(const ShownMessage& message) = 0;
+    // The filter chosen in a save dialog that was answered with a file.
+    virtual int AnswerFilterIndex(const ShownMessage&) { return 1; }
     // A colour for the colour dialog; false to cancel.
     virtual bool AnswerColor(const ShownMessage& message, QColor& color) = 0;
+    // Changes the printer as the user would in the printer setup; false to
+    // cancel.
+    virtual bool AnswerPrinterSetup(const ShownMessage&, QPrinter&) { return false; }
 };
 
 // nullptr gives the real dialogs back.
@@ -74,10 +89,16 @@ public:
     std::deque<MsgResult> answers;
     std::deque<QString> files;
     std::deque<QColor> colors;
+    std::deque<int> filterIndexes;   // 1 when the script runs out
+    // Each answers one printer setup by changing the printer; cancel when
+    // the script runs out.
+    std::deque<std::function<void(QPrinter&)>> printerSetups;
 
     MsgResult Answer(const ShownMessage& message) override;
     QString AnswerFile(const ShownMessage& message) override;
+    int AnswerFilterIndex(const ShownMessage& message) override;
     bool AnswerColor(const ShownMessage& message, QColor& color) override;
+    bool AnswerPrinterSetup(const ShownMessage& message, QPrinter& printer) override;
 
     QStringList Texts() const;
 };

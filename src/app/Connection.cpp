@@ -4,6 +4,8 @@
 
 #include "app/AppState.h"
 #include "app/CommandLine.h"
+#include "app/PortMap.h"
+#include "app/PortProblems.h"
 #include "archive/ArhFile.h"
 #include "device/Pirometr.h"
 #include "link/ComBuf.h"
@@ -11,8 +13,10 @@
 #include "platform/Messages.h"
 #include "vendrix/Vendrix.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLCDNumber>
+#include <QScopedValueRollback>
 #include <QThread>
 
 namespace {
@@ -31,17 +35,51 @@ QString PortLabel(QString portName)
 }
 }  // namespace
 
+// A port that exists but refused to open is worth a word to the user only
+// when it is a real port: one found on this machine or named by the user.
+// The traditional /dev/ttyS* of a machine without a UART are closed to most
+// users and say nothing about the instrument.
+bool TfrmMain::NotePortProblem(int n, const TPortMapping& mapping, QList<TPortProblem>& problems) const
+{
+    if (cpDRV.Connected() || !IsReportable(cpDRV.LastFailure()) || mapping.Source == TPortSource::Default)
+        return false;
+    problems << TPortProblem{n, cpDRV.DevicePath(), cpDRV.LastFailure()};
+    return true;
+}
+
 void TfrmMain::FindDevice()
 {
+    // The window is repainted while the scan runs, and nothing may start a
+    // second scan meanwhile.
+    if (scanning_)
+        return;
+    const QScopedValueRollback<bool> scanning(scanning_, true);
+    ShowPortDevices();
+    const std::array<TPortMapping, 4> mappings = PortMappings();
+    QList<TPortProblem> problems;
     cpDRV.SetBaudRate(19200);
     bool found = false;
     for (int n = 1; n <= 4 && !found; ++n) {
         cpDRV.SetPortName(PortName(n));
+        const QString before = ConnectLEDLabel->Caption();
+        const QString trying =
+            QStringLiteral("Поиск прибора: Com%1 (%2)").arg(n).arg(mappings[std::size_t(n - 1)].Device);
+        ConnectLEDLabel->SetCaption(trying);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         found = TryConnect();
+        if (!found) {
+            if (ConnectLEDLabel->Caption() == trying)
+                ConnectLEDLabel->SetCaption(before);
+            NotePortProblem(n, mappings[std::size_t(n - 1)], problems);
+        }
     }
     if (!found) {
-        MessageBox("Пирометр не подключен ни к одному из Com-портов", "Внимание", MsgButtons::OK,
-                   MsgIcon::None);
+        const QString problem = PortProblemsMessage(problems);
+        if (problem.isEmpty())
+            MessageBox("Пирометр не подключен ни к одному из Com-портов", "Внимание", MsgButtons::OK,
+                       MsgIcon::None);
+        else
+            MessageBox(problem, "Внимание", MsgButtons::OK, MsgIcon::Warning);
         return;
     }
     for (const QString& param : ProgramParams) {
@@ -67,7 +105,7 @@ bool TfrmMain::TryConnect()
 
     SetPirometr(std::make_unique<TPirometr>());
     TPirometr* model = Pirometr();
-    ReadSignature(cpDRV, model->Signature);
+    ReadSignature(cpDRV, model->Signature, scanning_ ? SignatureWait::Scan : SignatureWait::Full);
     if (model->Signature.TypeNum == 0) {
         ClearDevicePanel();
         ConnectLEDLabel->SetColor(lcRed);
@@ -153,7 +191,12 @@ void TfrmMain::cpDRVDeviceLost()
 void TfrmMain::SelectPort(int n)
 {
     cpDRV.SetPortName(PortName(n));
-    if (!TryConnect())
+    if (TryConnect())
+        return;
+    QList<TPortProblem> problems;
+    if (NotePortProblem(n, PortMappings()[std::size_t(n - 1)], problems))
+        MessageBox(PortProblemsMessage(problems), "Сообщение", MsgButtons::OK, MsgIcon::Warning);
+    else
         MessageBox("Пирометр не подключен к данному Com-порту", "Сообщение", MsgButtons::OK,
                    MsgIcon::None);
 }
@@ -201,6 +244,19 @@ void TfrmMain::actComExecute(int n)
     else if (cpDRV.PortName() == name)
         MessageDlg("Соединение уже установлено", DlgType::Information, MsgButtons::OK);
     actComUpdate();
+}
+
+void TfrmMain::ShowPortDevices()
+{
+    const std::array<TPortMapping, 4> mappings = PortMappings();
+    for (int n = 1; n <= 4; ++n) {
+        QAction* action = actCom[std::size_t(n - 1)];
+        const TPortMapping& mapping = mappings[std::size_t(n - 1)];
+        // The text after the tab stands in the menu's right-hand column.
+        const QString caption = action->text().section(QLatin1Char('\t'), 0, 0);
+        action->setText(caption + QLatin1Char('\t') + mapping.Device);
+        action->setToolTip(PortMappingText(n, mapping));
+    }
 }
 
 void TfrmMain::actComUpdate()

@@ -10,6 +10,7 @@
 #include "platform/CommPortDriver.h"
 
 #include <QAction>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -26,6 +27,8 @@ class QToolButton;
 class QPushButton;
 class TComBuf;
 class TfrmGraphMode;
+struct TPortMapping;
+struct TPortProblem;
 class TLEDLabel;
 class TMFPrintDlg;
 class TRxSpinEdit;
@@ -175,6 +178,8 @@ public slots:
     void actComPortExecute();
     void actComExecute(int n);
     void actComUpdate();
+    // Which device each port is, in the port menu's items and hints.
+    void ShowPortDevices();
 
     void actStartExecute();
     void actStopExecute();
@@ -257,6 +262,9 @@ private:
     void DetachValueHandlers();
     void SetIndicatorText(const QString& text);
     void StepBlackOrder(double step, bool applied);
+    // Keeps a port that exists but did not open (no access, busy) for the
+    // user's message; false when there is nothing to tell.
+    bool NotePortProblem(int n, const TPortMapping& mapping, QList<TPortProblem>& problems) const;
 
     enum class AfterPlugin { Nothing, AttachAlways, AttachWhileMeasuring };
     void RunPlugin(const QString& libraryName, AfterPlugin after);
@@ -266,4 +274,5 @@ private:
     int Precision_ = 2;
     unsigned TickCount_ = 0;
     bool shown_ = false;
+    bool scanning_ = false;   // FindDevice runs; signatures are read with the scan's short wait
 };

@@ -223,6 +223,8 @@ void TfrmMain::BuildMenus()
     QMenu* com = settings->addMenu("&Com Порт");
     // The menu's check marks follow the open port each time it opens.
     connect(com, &QMenu::aboutToShow, this, &TfrmMain::actComUpdate);
+    connect(com, &QMenu::aboutToShow, this, &TfrmMain::ShowPortDevices);
+    com->setToolTipsVisible(true);
     for (QAction* a : actCom)
         com->addAction(a);
     settings->addSeparator();
@@ -252,6 +254,8 @@ void TfrmMain::BuildToolBar()
     for (QAction* a : actCom)
         comMenu->addAction(a);
     connect(comMenu, &QMenu::aboutToShow, this, &TfrmMain::actComUpdate);
+    connect(comMenu, &QMenu::aboutToShow, this, &TfrmMain::ShowPortDevices);
+    comMenu->setToolTipsVisible(true);
     ComPortButton = new QToolButton(MainToolBar);
     ComPortButton->setObjectName("ComPortButton");
     ComPortButton->setDefaultAction(actComPort);

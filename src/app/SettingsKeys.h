@@ -52,7 +52,9 @@ inline constexpr char DefServerPort[] = "1118";
 inline constexpr char KeyClientPort[] = "ClientPort";
 inline constexpr char DefClientPort[] = "1119";
 
-// The serial devices behind the port names "\\.\Com1" to "\\.\Com4".
+// The serial devices behind the port names "\\.\Com1" to "\\.\Com4";
+// DefCom serve the ports that neither this section nor the machine's present
+// serial ports fill.
 inline constexpr char SecPorts[] = "Ports";
 inline constexpr int PortCount = 4;
 inline constexpr const char* KeyCom[PortCount] = {"Com1", "Com2", "Com3", "Com4"};

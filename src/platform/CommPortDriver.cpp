@@ -1,10 +1,45 @@
 #include "platform/CommPortDriver.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSerialPort>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+// Qt reports a device without access, a device another program holds
+// (its lock or its exclusive open) and a stale lock all as a permission
+// error. Opening the device plainly tells them apart; O_NONBLOCK keeps the
+// open from waiting for a carrier.
+TCommPortDriver::OpenFailure Classify(QSerialPort::SerialPortError error, const QString& devicePath)
+{
+    using Failure = TCommPortDriver::OpenFailure;
+    if (error == QSerialPort::DeviceNotFoundError)
+        return Failure::Missing;
+    if (error != QSerialPort::PermissionError)
+        return Failure::Other;
+    const int fd = ::open(QFile::encodeName(devicePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return Failure::Busy;   // locked by another program
+    }
+    switch (errno) {
+    case EACCES:
+    case EPERM:
+        return Failure::NoAccess;
+    case EBUSY:
+        return Failure::Busy;
+    case ENOENT:
+        return Failure::Missing;
+    default:
+        return Failure::Other;
+    }
+}
+
 TCommPortDriver::PortResolver& Resolver()
 {
     static TCommPortDriver::PortResolver resolver;
@@ -51,11 +86,13 @@ bool TCommPortDriver::Connect()
     Disconnect();
     devicePath_ = ResolvePortName(portName_);
     lastError_.clear();
+    lastFailure_ = OpenFailure::None;
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(devicePath_);
     port->setReadBufferSize(inBufferSize_);
     if (!port->open(QIODevice::ReadWrite)) {
         lastError_ = port->errorString();
+        lastFailure_ = Classify(port->error(), devicePath_);
         return false;
     }
     // A line that takes none of the settings is no serial line at all.
@@ -65,6 +102,7 @@ bool TCommPortDriver::Connect()
                             port->setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
         lastError_ = port->errorString();
+        lastFailure_ = OpenFailure::Other;
         port->close();
         return false;
     }

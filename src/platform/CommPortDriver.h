@@ -21,6 +21,9 @@ class TCommPortDriver : public QObject {
 public:
     using ReceiveHandler = std::function<void(TCommPortDriver& sender, const QByteArray& data)>;
     using PortResolver = std::function<QString(const QString& portName)>;
+    // Why the last Connect failed, as far as the user can do something
+    // about it.
+    enum class OpenFailure { None, Missing, NoAccess, Busy, Other };
 
     explicit TCommPortDriver(QObject* parent = nullptr);
     ~TCommPortDriver() override;
@@ -47,6 +50,7 @@ public:
     QString DevicePath() const { return devicePath_; }
     // Why the last Connect failed, in the platform's words.
     QString LastError() const { return lastError_; }
+    OpenFailure LastFailure() const { return lastFailure_; }
 
     void PurgeRX();
     void PurgeTX();
@@ -85,6 +89,7 @@ private:
     QString portName_ = QStringLiteral("\\\\.\\Com1");
     QString devicePath_;
     QString lastError_;
+    OpenFailure lastFailure_ = OpenFailure::None;
     qint32 baudRate_ = 19200;
     qint64 inBufferSize_ = 0;
     qint64 delivered_ = 0;   // bytes handed to OnReceiveData so far

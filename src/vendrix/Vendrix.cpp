@@ -17,9 +17,12 @@ namespace {
 using vendrix::AnswerWait;
 using vendrix::FitsCapacity;
 
-// Long enough for an instrument that answers at once, short enough that
-// scanning four silent ports stays well under two seconds.
+// Generous for an instrument that is slow to start its answer.
 constexpr int kFirstByteTimeoutMs = 300;
+// The signature read of a port scan: the answer begins after the 8 request
+// bytes (4 ms at 19200 baud) plus an adapter's latency (16 ms at most for
+// the usual USB bridges), so four silent ports cost well under 0.4 s.
+constexpr int kScanFirstByteTimeoutMs = 50;
 // From the start of an answer to its end: 2 x 259 + 2 bytes take 270 ms at
 // 19200 baud, with frames in between.
 constexpr int kAnswerTimeoutMs = 700;
@@ -48,7 +51,8 @@ public:
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
 
-    int Run(int code, const QByteArray& request, int capacity, std::vector<std::uint8_t>& answer)
+    int Run(int code, const QByteArray& request, int capacity, std::vector<std::uint8_t>& answer,
+            int firstByteTimeoutMs = kFirstByteTimeoutMs)
     {
         // Bytes received before the request: frames go on, stale answer
         // bytes are dropped.
@@ -58,9 +62,13 @@ public:
         if (!port_.WriteAll(request, kWriteTimeoutMs))
             return port_.Connected() ? vendrix::ErrWriteFailed : vendrix::ErrPortClosed;
 
-        QDeadlineTimer deadline(kFirstByteTimeoutMs);
+        QDeadlineTimer deadline(firstByteTimeoutMs);
+        const QDeadlineTimer fullWait(kFirstByteTimeoutMs);
         bool extended = false;
         while (!wait_->Done()) {
+            // Frames on the line: an instrument is there and gets the full time.
+            if (sawFrames_ && !wait_->Started() && fullWait.deadline() > deadline.deadline())
+                deadline = fullWait;
             if (wait_->Started() && !extended) {
                 deadline.setRemainingTime(kAnswerTimeoutMs);
                 extended = true;
@@ -84,6 +92,7 @@ private:
         QByteArray frames;
         if (wait_) {
             wait_->Receive(bytes, frames);
+            sawFrames_ = sawFrames_ || !frames.isEmpty();
         } else {
             for (char c : bytes)
                 if (vendrix::wire::IsFrameByte(std::uint8_t(c)))
@@ -107,6 +116,7 @@ private:
     // Empty until the request is about to leave: what arrives before it is
     // stale.
     std::optional<AnswerWait> wait_;
+    bool sawFrames_ = false;   // while waiting for the answer
 };
 
 }  // namespace
@@ -138,7 +148,10 @@ QString ErrorText(int code)
 
 }  // namespace vendrix
 
-int Command(TCommPortDriver& port, int code, unsigned char* data, int capacity, int& dataLength)
+namespace {
+
+int RunCommand(TCommPortDriver& port, int code, unsigned char* data, int capacity, int& dataLength,
+               int firstByteTimeoutMs)
 {
     const int requestLength = vendrix::RequestLength(code, dataLength);
     dataLength = 0;
@@ -152,13 +165,20 @@ int Command(TCommPortDriver& port, int code, unsigned char* data, int capacity, 
 
     const QByteArray request = vendrix::wire::EncodeRequest(code, data, requestLength);
     std::vector<std::uint8_t> answer;
-    const int result = Exchange(port).Run(code, request, capacity, answer);
+    const int result = Exchange(port).Run(code, request, capacity, answer, firstByteTimeoutMs);
     if (result != vendrix::Ok)
         return result;
     if (!answer.empty())
         std::memcpy(data, answer.data(), answer.size());
     dataLength = int(answer.size());
     return vendrix::Ok;
+}
+
+}  // namespace
+
+int Command(TCommPortDriver& port, int code, unsigned char* data, int capacity, int& dataLength)
+{
+    return RunCommand(port, code, data, capacity, dataLength, kFirstByteTimeoutMs);
 }
 
 void ShowError(int code)
@@ -168,13 +188,14 @@ void ShowError(int code)
     MessageDlg(vendrix::ErrorText(code), DlgType::Error, MsgButtons::OK);
 }
 
-void ReadSignature(TCommPortDriver& port, TPiroSignature& signature)
+void ReadSignature(TCommPortDriver& port, TPiroSignature& signature, SignatureWait wait)
 {
     static_assert(sizeof(TPiroSignature) == vendrix::kSignatureSize, "the signature is 20 bytes");
     unsigned char buffer[vendrix::kSignatureSize] = {};
     int length = 0;
     signature = TPiroSignature{};
-    if (Command(port, vendrix::kSignatureCode, buffer, vendrix::kSignatureSize - 1, length) ==
+    const int firstByteMs = wait == SignatureWait::Scan ? kScanFirstByteTimeoutMs : kFirstByteTimeoutMs;
+    if (RunCommand(port, vendrix::kSignatureCode, buffer, vendrix::kSignatureSize - 1, length, firstByteMs) ==
             vendrix::Ok &&
         length == vendrix::kSignatureSize)
         std::memcpy(&signature, buffer, sizeof buffer);

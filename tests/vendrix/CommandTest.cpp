@@ -59,6 +59,39 @@ TEST_F(CommandOnPyrosim, SilentInstrumentLeavesTypeNumberZero)
     EXPECT_EQ(signature.TempMax, 0);
 }
 
+// A port scan waits briefly for the signature, unless measurement frames on
+// the line show that an instrument is there; the full wait stays for a
+// port the user chose.
+TEST_F(CommandOnPyrosim, ScanWaitsBrieflyUnlessFramesShowAnInstrument)
+{
+    const struct {
+        const char* name;
+        bool streaming;
+        int answerDelayMs;
+        SignatureWait wait;
+        int typeNum;
+    } cases[] = {
+        {"prompt instrument, scan", false, 0, SignatureWait::Scan, 21},
+        {"slow quiet instrument, scan", false, 150, SignatureWait::Scan, 0},
+        {"slow quiet instrument, chosen port", false, 150, SignatureWait::Full, 21},
+        {"slow streaming instrument, scan", true, 150, SignatureWait::Scan, 21},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(QStringLiteral("Piro21"), 100);
+        sim->ChangeState([&](pyrosim::InstrumentState& s) { s.streaming = c.streaming; });
+        // Frames sent before the stream stopped are not the instrument's news.
+        QThread::msleep(30);
+        port->DeliverPending();
+        pyrosim::Faults faults;
+        faults.answerDelayMs = c.answerDelayMs;
+        sim->SetFaults(faults);
+        TPiroSignature signature;
+        ReadSignature(*port, signature, c.wait);
+        EXPECT_EQ(signature.TypeNum, c.typeNum);
+    }
+}
+
 TEST_F(CommandOnPyrosim, CoefficientWrittenIsReadBack)
 {
     unsigned char data[3] = {1, 0, 0};

@@ -1,0 +1,23 @@
+#pragma once
+// What to tell the user about ports that exist but could not be opened: a
+// missing access right or a program that holds the port looks to the scan
+// exactly like "no instrument", but the user can mend both.
+#include "platform/CommPortDriver.h"
+
+#include <QList>
+#include <QString>
+
+struct TPortProblem {
+    int PortNumber = 0;   // 1 to 4
+    QString Device;
+    TCommPortDriver::OpenFailure Failure = TCommPortDriver::OpenFailure::None;
+};
+
+// Only access and busy failures are kept; a missing device or one that is no
+// serial line is the ordinary "no instrument".
+bool IsReportable(TCommPortDriver::OpenFailure failure);
+
+// One Russian message for all problems, access first; it names each device
+// and, for access, the group that owns the device and the user to add to it.
+// Empty for an empty list.
+QString PortProblemsMessage(const QList<TPortProblem>& problems);

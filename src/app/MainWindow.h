@@ -212,6 +212,7 @@ public slots:
     void actRLoadExecute();
     void actOpenAddFuncExecute();
     void actAddFuncExecute();
+    void actAprocTableExecute();
 
     void actOffExecute();
     void actTimeSinhroExecute();

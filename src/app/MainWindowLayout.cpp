@@ -201,6 +201,7 @@ void TfrmMain::BuildActions()
     connect(actRload, &QAction::triggered, this, &TfrmMain::actRLoadExecute);
     connect(actOpenAddFunc, &QAction::triggered, this, &TfrmMain::actOpenAddFuncExecute);
     connect(actAddFunc, &QAction::triggered, this, &TfrmMain::actAddFuncExecute);
+    connect(actAprocTable, &QAction::triggered, this, &TfrmMain::actAprocTableExecute);
 }
 
 void TfrmMain::BuildMenus()

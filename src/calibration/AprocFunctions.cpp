@@ -79,31 +79,52 @@ TrealArray AprocPolynom(const TrealArray& X, const TrealArray& Y, int M, int p)
     CheckCount(X, M);
     CheckCount(Y, M);
 
+    // Raw powers of temperatures span dozens of decades, and their normal
+    // equations square that again: most singular values would fall under
+    // the threshold. The least-squares system of the powers of the centred
+    // and scaled abscissae, solved as it stands, keeps its full rank; its
+    // solution is then expanded back into the monomial basis of the raw
+    // abscissae that the callers evaluate.
+    double lo = 0.0;
+    double hi = 0.0;
+    if (M > 0) {
+        const auto [mn, mx] = std::minmax_element(X.begin(), X.begin() + M);
+        lo = *mn;
+        hi = *mx;
+    }
+    const double centre = (lo + hi) / 2.0;
+    const double half = (hi - lo) / 2.0;
+    const double scale = half > 0.0 && std::isfinite(half) ? half : 1.0;
+
     const int n = p + 1;
-    TReal2DArray V = NewMatrix(M, n);
+    // Rows of zeros stand in for missing points, so that the decomposition
+    // always sees at least as many rows as unknowns.
+    const int m = std::max(M, n);
+    TReal2DArray A = NewMatrix(m + 1, n + 2);
     for (int i = 0; i < M; ++i) {
-        V[i][0] = 1.0;
-        for (int k = 1; k <= p; ++k)
-            V[i][k] = V[i][k - 1] * X[i];
-    }
-
-    TReal2DArray A = NewMatrix(n + 1, n + 2);
-    for (int r = 1; r <= n; ++r) {
-        for (int s = 1; s <= n; ++s) {
-            double sum = 0.0;
-            for (int i = 0; i < M; ++i)
-                sum += V[i][r - 1] * V[i][s - 1];
-            A[r][s] = sum;
+        const double s = (X[i] - centre) / scale;
+        double power = 1.0;
+        for (int k = 1; k <= n; ++k) {
+            A[i + 1][k] = power;
+            power *= s;
         }
-        double sum = 0.0;
-        for (int i = 0; i < M; ++i)
-            sum += Y[i] * V[i][r - 1];
-        A[r][n + 1] = sum;
+        A[i + 1][n + 1] = Y[i];
     }
 
-    TrealArray x;
-    SvdSolve(A, n, n, x);
-    return TrealArray(x.begin() + 1, x.end());
+    TrealArray d;
+    SvdSolve(A, m, n, d);
+
+    // P(x) = sum_k d_k * ((x - centre) / scale)^k, expanded by Horner's rule
+    // in the polynomial t = x/scale - centre/scale.
+    const double shift = -centre / scale;
+    const double slope = 1.0 / scale;
+    TrealArray C(static_cast<std::size_t>(n), 0.0);
+    for (int k = n; k >= 1; --k) {
+        for (int j = n - 1; j >= 1; --j)
+            C[j] = C[j] * shift + C[j - 1] * slope;
+        C[0] = C[0] * shift + d[k];
+    }
+    return C;
 }
 
 TReal2DArray AprocSpline(const TrealArray& X, const TrealArray& Y, const TrealArray& W,

@@ -1,7 +1,7 @@
 #pragma once
 // Least-squares fitting of a calibration table: one polynomial of a chosen
 // degree, or a natural cubic spline with equally spaced nodes, both solved
-// through a singular value decomposition of their normal equations.
+// by least squares through a singular value decomposition.
 //
 // The routines keep no state and show nothing. Inputs they cannot work on
 // (a negative degree, fewer than two spline nodes, nodes that coincide,
@@ -39,6 +39,9 @@ private:
 // Least-squares polynomial of degree p through the first M points (X[i],
 // Y[i]). Returns p+1 coefficients, constant term first, in the plain monomial
 // basis of the abscissae as given: P(x) = C[0] + C[1]*x + ... + C[p]*x^p.
+// The fit itself is made on the abscissae centred and scaled to -1..1, so
+// that it keeps its accuracy over temperature ranges; with fewer points than
+// coefficients it is the minimum-norm solution in that scaled basis.
 TrealArray AprocPolynom(const TrealArray& X, const TrealArray& Y, int M, int p);
 
 // Weighted least-squares natural cubic spline through the first M points,

@@ -179,38 +179,86 @@ void ShowMessage(const QString& text)
 
 QString OpenFileDialog(QWidget* parent, const QString& filter, const QString& initialDir)
 {
-    ShownMessage m;
-    m.kind = ShownMessage::Kind::OpenFile;
-    m.filter = filter;
-    m.initialDir = initialDir;
-    if (g_responder)
-        return g_responder->AnswerFile(m);
-    return QFileDialog::getOpenFileName(DialogParent(parent), QString(), initialDir, QtFileFilter(filter));
+    TFileDialogOptions options;
+    return OpenFileDialog(parent, filter, initialDir, options);
 }
 
 QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
                        const QString& defaultExt)
 {
-    int filterIndex = 1;
-    return SaveFileDialog(parent, filter, initialDir, defaultExt, filterIndex);
+    TFileDialogOptions options;
+    return SaveFileDialog(parent, filter, initialDir, defaultExt, options);
 }
 
 QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
                        const QString& defaultExt, int& filterIndex)
+{
+    TFileDialogOptions options;
+    const QString file = SaveFileDialog(parent, filter, initialDir, defaultExt, options);
+    if (!file.isEmpty())
+        filterIndex = options.FilterIndex;
+    return file;
+}
+
+namespace {
+
+// The filter of the Qt form that the user chose, counted from 1.
+int ChosenFilter(const QFileDialog& dialog)
+{
+    const qsizetype index = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
+    return index < 0 ? 1 : int(index) + 1;
+}
+
+QString AnswerFileDialog(const ShownMessage& m, TFileDialogOptions& options)
+{
+    const QString file = g_responder->AnswerFile(m);
+    if (!file.isEmpty())
+        options.FilterIndex = g_responder->AnswerFilterIndex(m);
+    return file;
+}
+
+void SelectFilter(QFileDialog& dialog, int index)
+{
+    const QStringList filters = dialog.nameFilters();
+    if (index >= 1 && index <= filters.size())
+        dialog.selectNameFilter(filters[index - 1]);
+}
+
+}  // namespace
+
+QString OpenFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
+                       TFileDialogOptions& options)
+{
+    ShownMessage m;
+    m.kind = ShownMessage::Kind::OpenFile;
+    m.filter = filter;
+    m.initialDir = initialDir;
+    m.title = options.Title;
+    if (g_responder)
+        return AnswerFileDialog(m, options);
+    QFileDialog dialog(DialogParent(parent), options.Title, initialDir, QtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    SelectFilter(dialog, options.FilterIndex);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    options.FilterIndex = ChosenFilter(dialog);
+    return dialog.selectedFiles().constFirst();
+}
+
+QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
+                       const QString& defaultExt, TFileDialogOptions& options)
 {
     ShownMessage m;
     m.kind = ShownMessage::Kind::SaveFile;
     m.filter = filter;
     m.initialDir = initialDir;
     m.defaultExt = defaultExt;
-    if (g_responder) {
-        const QString file = g_responder->AnswerFile(m);
-        if (!file.isEmpty())
-            filterIndex = g_responder->AnswerFilterIndex(m);
-        return file;
-    }
-    const QString qtFilter = QtFileFilter(filter);
-    QFileDialog dialog(DialogParent(parent), QString(), initialDir, qtFilter);
+    m.title = options.Title;
+    m.fileName = options.FileName;
+    if (g_responder)
+        return AnswerFileDialog(m, options);
+    QFileDialog dialog(DialogParent(parent), options.Title, initialDir, QtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The caller settles the file's final name and asks before overwriting it.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -218,11 +266,12 @@ QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& in
     if (suffix.startsWith(QLatin1Char('.')))
         suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
+    SelectFilter(dialog, options.FilterIndex);
+    if (!options.FileName.isEmpty())
+        dialog.selectFile(options.FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    filterIndex = qtFilter.split(QStringLiteral(";;")).indexOf(dialog.selectedNameFilter()) + 1;
-    if (filterIndex < 1)
-        filterIndex = 1;
+    options.FilterIndex = ChosenFilter(dialog);
     return dialog.selectedFiles().constFirst();
 }
 

@@ -34,6 +34,17 @@ QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& in
 // the order the filter string lists them.
 QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
                        const QString& defaultExt, int& filterIndex);
+// The same with a title, a proposed file name and, on return, the filter the
+// user chose (FilterIndex, counted from 1).
+struct TFileDialogOptions {
+    QString Title;
+    QString FileName;
+    int FilterIndex = 1;
+};
+QString OpenFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
+                       TFileDialogOptions& options);
+QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
+                       const QString& defaultExt, TFileDialogOptions& options);
 // A folder to choose, starting at `initialDir`; empty when the user cancelled.
 // Tests answer it like a file dialog.
 QString FolderDialog(QWidget* parent, const QString& initialDir);
@@ -57,6 +68,8 @@ struct ShownMessage {
     QString filter;             // file dialogs
     QString initialDir;         // file dialogs
     QString defaultExt;         // save dialogs
+    QString title;              // file dialogs that have one
+    QString fileName;           // the name a save dialog proposes
 };
 
 class MessageResponder {
@@ -65,7 +78,7 @@ public:
     virtual MsgResult Answer(const ShownMessage& message) = 0;
     // A file or folder name for file and folder dialogs, empty to cancel.
     virtual QString AnswerFile(const ShownMessage& message) = 0;
-    // The filter chosen in a save dialog that was answered with a file.
+    // The filter chosen in a file dialog that was answered with a file.
     virtual int AnswerFilterIndex(const ShownMessage&) { return 1; }
     // A colour for the colour dialog; false to cancel.
     virtual bool AnswerColor(const ShownMessage& message, QColor& color) = 0;

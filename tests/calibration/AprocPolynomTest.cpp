@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -80,11 +81,111 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExactCase{"Cubic", {1.5, -2.0, 0.5, 0.25}, Range(-2.0, 3.0, 0.5), 1e-12, 1e-12},
         ExactCase{"CubicOnFourPoints", {-3.0, 1.0, 2.0, -1.0}, {-1.0, 0.5, 2.0, 4.0}, 1e-11, 1e-11},
-        // The plain monomial basis over temperatures is ill-conditioned: the
-        // coefficients lose digits, the fitted values must not.
-        ExactCase{"QuadraticOverTemperatures", {-120.0, 2.5, 0.004}, Range(600.0, 1400.0, 50.0), 1e-4, 1e-7},
+        // Monomial coefficients over temperatures are ill-conditioned in
+        // themselves; the fit must still give them back.
+        ExactCase{"QuadraticOverTemperatures", {-120.0, 2.5, 0.004}, Range(600.0, 1400.0, 50.0), 1e-9, 1e-9},
+        ExactCase{"QuadraticOverHighTemperatures", {35.0, 1.2, 0.0009}, Range(1000.0, 2500.0, 100.0), 1e-9, 1e-9},
         ExactCase{"LineOverTemperatures", {1000.0, 12.5}, Range(500.0, 2000.0, 100.0), 1e-9, 1e-10}),
     [](const auto& info) { return info.param.name; });
+
+TEST(AprocPolynom, GivesBackAnExactCubicOverACalibrationRange)
+{
+    const TrealArray coefficients = {-850.0, 3.2, -1.5e-3, 8.0e-7};
+    const TrealArray x = Range(600.0, 1400.0, 25.0);
+    TrealArray y;
+    for (double t : x)
+        y.push_back(Evaluate(coefficients, t));
+
+    const TrealArray fit = AprocPolynom(x, y, static_cast<int>(x.size()), 3);
+
+    ASSERT_EQ(fit.size(), 4u);
+    for (std::size_t k = 0; k < fit.size(); ++k)
+        EXPECT_NEAR(fit[k], coefficients[k], 1e-6 * std::fabs(coefficients[k])) << "coefficient " << k;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        EXPECT_NEAR(Evaluate(fit, x[i]), y[i], 1e-6) << "point " << i;
+}
+
+// An independent least-squares polynomial in the Legendre basis over the
+// abscissae mapped to -1..1, by modified Gram-Schmidt on the design matrix:
+// well conditioned whatever the range.
+std::vector<double> ReferenceFitValues(const TrealArray& x, const TrealArray& y, int degree)
+{
+    const double lo = *std::min_element(x.begin(), x.end());
+    const double hi = *std::max_element(x.begin(), x.end());
+    const std::size_t m = x.size();
+    std::vector<std::vector<double>> columns;
+    for (int k = 0; k <= degree; ++k) {
+        std::vector<double> column(m);
+        for (std::size_t i = 0; i < m; ++i) {
+            const double s = (2.0 * x[i] - lo - hi) / (hi - lo);
+            double p0 = 1.0, p1 = s;
+            double value = k == 0 ? p0 : p1;
+            for (int j = 2; j <= k; ++j) {
+                const double p2 = ((2.0 * j - 1.0) * s * p1 - (j - 1.0) * p0) / j;
+                p0 = p1;
+                p1 = p2;
+                value = p2;
+            }
+            column[i] = value;
+        }
+        columns.push_back(column);
+    }
+    std::vector<double> residual = y;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        std::vector<double>& q = columns[k];
+        for (std::size_t j = 0; j < k; ++j) {
+            double dot = 0.0;
+            for (std::size_t i = 0; i < m; ++i)
+                dot += columns[j][i] * q[i];
+            for (std::size_t i = 0; i < m; ++i)
+                q[i] -= dot * columns[j][i];
+        }
+        double norm = 0.0;
+        for (double v : q)
+            norm += v * v;
+        norm = std::sqrt(norm);
+        for (double& v : q)
+            v /= norm;
+        double dot = 0.0;
+        for (std::size_t i = 0; i < m; ++i)
+            dot += q[i] * residual[i];
+        for (std::size_t i = 0; i < m; ++i)
+            residual[i] -= dot * q[i];
+    }
+    std::vector<double> values(m);
+    for (std::size_t i = 0; i < m; ++i)
+        values[i] = y[i] - residual[i];
+    return values;
+}
+
+double Rms(const TrealArray& y, const std::vector<double>& values)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < y.size(); ++i)
+        sum += (y[i] - values[i]) * (y[i] - values[i]);
+    return std::sqrt(sum / y.size());
+}
+
+TEST(AprocPolynom, FitsASmoothCodeTableAsWellAsAWellConditionedFit)
+{
+    // A code table as an instrument keeps it: 20 rows from 600 to 1400 °C,
+    // codes growing like the radiance, with the rounding of thousandths.
+    TrealArray x, y;
+    for (int i = 0; i < 20; ++i) {
+        const double t = 600.0 + 800.0 * i / 19.0;
+        x.push_back(t);
+        y.push_back(std::round(8000.0 * std::exp(-14388.0 / 0.95 / (t + 273.15) + 14388.0 / 0.95 / 1673.15) * 1000.0) /
+                    1000.0);
+    }
+    for (int degree = 1; degree <= 8; ++degree) {
+        const TrealArray fit = AprocPolynom(x, y, static_cast<int>(x.size()), degree);
+        std::vector<double> values;
+        for (double t : x)
+            values.push_back(Evaluate(fit, t));
+        const double reference = Rms(y, ReferenceFitValues(x, y, degree));
+        EXPECT_LE(Rms(y, values), 1.5 * reference + 1e-6) << "degree " << degree << ", reference RMS " << reference;
+    }
+}
 
 TEST(AprocPolynom, DegreeOneGivesTheLeastSquaresLine)
 {

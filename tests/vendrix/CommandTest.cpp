@@ -221,9 +221,11 @@ TEST_F(CommandOnPyrosim, SecondCodeColumnOnlyOnTwoCodeInstruments)
     Open(QStringLiteral("Piro32"));
     length = 0;
     ASSERT_EQ(Command(*port, 21, data, 119, length), vendrix::Ok);
-    ASSERT_EQ(length, 12);
-    EXPECT_EQ(BytesToVal(data[0], data[1], data[2]), 1400000);
-    EXPECT_EQ(BytesToVal(data[9], data[10], data[11]), 4000000);
+    const std::vector<std::int32_t> column = sim->State().aprocCode2;
+    ASSERT_GE(column.size(), 2u);
+    ASSERT_EQ(length, 3 * int(column.size()));
+    EXPECT_EQ(BytesToVal(data[0], data[1], data[2]), column.front());
+    EXPECT_EQ(BytesToVal(data[length - 3], data[length - 2], data[length - 1]), column.back());
 
     ValTo3Bytes(data[0], data[1], data[2], 123456);
     length = 3;

@@ -1,0 +1,47 @@
+#pragma once
+// The approximation table file: an INI file with sections Temp, Code, Code2
+// (two-code instruments only) and Main. Keys are the section name followed
+// by the row number ("Temp1", "Code212"), values are thousandths as decimal
+// integers, and Main's RecordCount, written last, says how many rows count.
+// Keys of rows beyond it may be left from a longer earlier table.
+#include "calibration/AprocTableValues.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+extern const char* const kAprocFileFilter;
+extern const char* const kAprocLoadTitle;
+
+struct TAprocFileRow {
+    std::int32_t Temp = 0;
+    std::int32_t Code = 0;
+    std::int32_t Code2 = 0;
+};
+
+struct TAprocFileTable {
+    std::vector<TAprocFileRow> Rows;  // RecordCount rows, at most 40
+};
+
+// Reads a table file. RecordCount is 1 when missing, and is limited to 0..40
+// (the table has room for 40 rows). A missing or unreadable key of row i
+// takes element i of `defaults`; so does Code2 when !twoCodes. Never throws;
+// a missing file reads as one row of defaults.
+TAprocFileTable LoadAprocTableFile(const QString& fileName, const TAprocTable& defaults, bool twoCodes);
+
+// The rows of a grid to be saved: the cell texts of temperature, code and
+// second code, in row order. The rows end before the first empty
+// temperature cell.
+struct TAprocSaveRows {
+    std::vector<TAprocFileRow> Rows;
+    QString Error;   // empty when every cell of those rows is a number
+    int ErrorRow = 0;
+};
+// Cells are given after the first comma was replaced.
+TAprocSaveRows AprocRowsToSave(const std::vector<QStringList>& cells, bool twoCodes);
+
+// Writes the rows in order (Temp, Code, then Code2 of each row) and then
+// RecordCount; other keys of an existing file stay. False when the file
+// could not be written.
+bool SaveAprocTableFile(const QString& fileName, const std::vector<TAprocFileRow>& rows, bool twoCodes);

@@ -4,7 +4,8 @@
 // coefficient, and every command of the program. The window is split into
 // files by concern: MainWindowLayout.cpp (widgets, actions, menus, tool
 // bars), Lifecycle.cpp, Connection.cpp, Measurement.cpp, DevicePanel.cpp,
-// BlackOrder.cpp, PluginCommands.cpp and DirectCommands.cpp.
+// BlackOrder.cpp, PluginCommands.cpp, DirectCommands.cpp and
+// ServiceCommands.cpp.
 #include "graph/Graphic.h"
 #include "platform/CommPortDriver.h"
 
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -25,6 +27,7 @@ class QToolBar;
 class QToolButton;
 class QPushButton;
 class TComBuf;
+class TfrmGraphMode;
 struct TPortMapping;
 struct TPortProblem;
 class TLEDLabel;
@@ -170,6 +173,10 @@ public:
     QAction* actAbout = nullptr;
     QAction* actHomePage = nullptr;
 
+    // The service-command window: created at start-up, or by its command
+    // when it does not exist yet; owned by this window.
+    QPointer<TfrmGraphMode> frmGraphMode;
+
 public slots:
     void FormShow();
     void FormKeyDown(int key);
@@ -216,6 +223,12 @@ public slots:
     void actTimeSinhroExecute();
     void actHelpExecute();
     void actAboutExecute();
+    void actHomePageExecute();
+    void actPlantSetExecute();
+    void actProgSetExecute();
+
+    void actGModeExecute();
+    void actConnectQuolityExecute();
 
     // Recorded files
     void actFileOpenExecute();

@@ -3,7 +3,12 @@
 // points port ComN at a device for this run; every other parameter is kept,
 // in order, for the main window, which looks for the factory switch
 // ("-" followed by the access code) among them.
+#include <QString>
 #include <QStringList>
+
+// The factory access code: the factory switch is "-" followed by it, and
+// "Заводские настройки" asks for it.
+inline const QString FactoryAccessCode = QStringLiteral("5047261839");
 
 // The parameters left after the port options, without the program name.
 extern QStringList ProgramParams;

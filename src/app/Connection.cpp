@@ -21,7 +21,7 @@
 
 namespace {
 const QString kPortPrefix = QStringLiteral("\\\\.\\Com");
-const QString kFactorySwitch = QStringLiteral("-5047261839");
+const QString kFactorySwitch = QLatin1Char('-') + FactoryAccessCode;
 
 QString PortName(int n) { return kPortPrefix + QString::number(n); }
 

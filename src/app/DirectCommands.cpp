@@ -1,7 +1,15 @@
-// Commands that act on the instrument directly, without a plug-in form.
+// Commands that act on the instrument or on the program directly, without a
+// plug-in form: switching off, the clock, the factory password, the program
+// settings and the home page.
 #include "app/MainWindow.h"
 
+#include "app/AppState.h"
+#include "app/CommandLine.h"
 #include "app/DisplayText.h"
+#include "app/GetValue.h"
+#include "app/HelpPages.h"
+#include "app/ProgSetForm.h"
+#include "app/ProgSettings.h"
 #include "device/Pirometr.h"
 #include "platform/DateTime.h"
 #include "platform/Messages.h"
@@ -35,3 +43,23 @@ void TfrmMain::actTimeSinhroExecute()
     if (model->SaveToPir(cpDRV, kClockCode, data, 127, length, true))
         MessageDlg("Синхронизация времени была успешно выполнена.", DlgType::Information, MsgButtons::OK);
 }
+
+void TfrmMain::actPlantSetExecute()
+{
+    QString password;
+    if (AskPassword(password) != QDialog::Accepted)
+        return;
+    if (password == FactoryAccessCode)
+        EnterFactoryMode();
+    else
+        MessageBox("Неверный пароль", "Внимание!", MsgButtons::OK, MsgIcon::Warning);
+}
+
+void TfrmMain::actProgSetExecute()
+{
+    // A new dialog for every use; the one the start-up created stays as it is.
+    TProgSetForm form(this, this);
+    form.exec();
+}
+
+void TfrmMain::actHomePageExecute() { OpenHomePage(ExeDir, ReadHomePage(ExeDir)); }

@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AppState.h"
+#include "app/HelpPages.h"
 #include "app/ProgSettings.h"
 #include "archive/ArhFile.h"
 #include "device/Pirometr.h"
@@ -12,13 +13,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLCDNumber>
 #include <QShortcut>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 constexpr int kKeyF1 = 112;
@@ -163,7 +162,4 @@ void TfrmMain::FormKeyDown(int key)
         actHelpExecute();
 }
 
-void TfrmMain::actHelpExecute()
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ExeDir + "/help/index.html"));
-}
+void TfrmMain::actHelpExecute() { ShowHelpIndex(ExeDir); }

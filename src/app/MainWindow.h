@@ -4,13 +4,16 @@
 // coefficient, and every command of the program. The window is split into
 // files by concern: MainWindowLayout.cpp (widgets, actions, menus, tool
 // bars), Lifecycle.cpp, Connection.cpp, Measurement.cpp, DevicePanel.cpp,
-// BlackOrder.cpp, PluginCommands.cpp and DirectCommands.cpp.
+// BlackOrder.cpp, PluginCommands.cpp, DirectCommands.cpp and
+// ServiceCommands.cpp.
 #include "graph/Graphic.h"
 #include "platform/CommPortDriver.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -24,6 +27,7 @@ class QToolBar;
 class QToolButton;
 class QPushButton;
 class TComBuf;
+class TfrmGraphMode;
 struct TPortMapping;
 struct TPortProblem;
 class TLEDLabel;
@@ -87,11 +91,16 @@ public:
 
     int Precision() const { return Precision_; }
     void SetPrecision(int precision) { Precision_ = precision; }
-    unsigned TickCount() const { return TickCount_; }
+    // Ticks of 10 ms since the indicator was last refreshed; 0 while no
+    // measurement runs.
+    unsigned TickCount() const;
 
     // Components, named as the window's design names them.
     TCommPortDriver cpDRV;
-    QTimer* TickTimer = nullptr;
+    // The clock of the indicator's ticks, valid while a measurement runs. The
+    // ticks are read from it rather than counted by a 10 ms timer, so that a
+    // measurement does not wake the program a hundred times a second.
+    QElapsedTimer TickTimer;
     QTimer* BodyTempTimer = nullptr;
     QLCDNumber* TempIndicator = nullptr;
     QLabel* TmaxLabel = nullptr;
@@ -164,6 +173,10 @@ public:
     QAction* actAbout = nullptr;
     QAction* actHomePage = nullptr;
 
+    // The service-command window: created at start-up, or by its command
+    // when it does not exist yet; owned by this window.
+    QPointer<TfrmGraphMode> frmGraphMode;
+
 public slots:
     void FormShow();
     void FormKeyDown(int key);
@@ -180,7 +193,6 @@ public slots:
     void actGraphExecute();
     void btnClearTmaxClick();
     void btnClearTminClick();
-    void TickTimerTimer();
     void BodyTempTimerTimer();
 
     void rseBlackOrderTopClick();
@@ -211,6 +223,12 @@ public slots:
     void actTimeSinhroExecute();
     void actHelpExecute();
     void actAboutExecute();
+    void actHomePageExecute();
+    void actPlantSetExecute();
+    void actProgSetExecute();
+
+    void actGModeExecute();
+    void actConnectQuolityExecute();
 
     // Recorded files
     void actFileOpenExecute();
@@ -260,7 +278,6 @@ private:
     TGraphic* Graphic_ = nullptr;
     TMFPrintDlg* PrintDlg_ = nullptr;
     int Precision_ = 2;
-    unsigned TickCount_ = 0;
     bool shown_ = false;
     bool scanning_ = false;   // FindDevice runs; signatures are read with the scan's short wait
 };

@@ -173,6 +173,11 @@ void TfrmMain::BuildActions()
     connect(actTimeSinhro, &QAction::triggered, this, &TfrmMain::actTimeSinhroExecute);
     connect(actHelp, &QAction::triggered, this, &TfrmMain::actHelpExecute);
     connect(actAbout, &QAction::triggered, this, &TfrmMain::actAboutExecute);
+    connect(actHomePage, &QAction::triggered, this, &TfrmMain::actHomePageExecute);
+    connect(actPlantSet, &QAction::triggered, this, &TfrmMain::actPlantSetExecute);
+    connect(actProgSet, &QAction::triggered, this, &TfrmMain::actProgSetExecute);
+    connect(actGMode, &QAction::triggered, this, &TfrmMain::actGModeExecute);
+    connect(actConnectQuolity, &QAction::triggered, this, &TfrmMain::actConnectQuolityExecute);
     connect(actFileOpen, &QAction::triggered, this, &TfrmMain::actFileOpenExecute);
     connect(actFileSave, &QAction::triggered, this, &TfrmMain::actFileSaveExecute);
     connect(FileArhiv, &QAction::triggered, this, &TfrmMain::FileArhivExecute);
@@ -396,14 +401,10 @@ void TfrmMain::BuildCentralWidget()
     ConnectLEDLabel->setObjectName("ConnectLEDLabel");
     statusBar()->addWidget(ConnectLEDLabel, 1);
 
-    TickTimer = new QTimer(this);
-    TickTimer->setObjectName("TickTimer");
-    TickTimer->setInterval(10);
     BodyTempTimer = new QTimer(this);
     BodyTempTimer->setObjectName("BodyTempTimer");
     BodyTempTimer->setInterval(60000);
 
-    connect(TickTimer, &QTimer::timeout, this, &TfrmMain::TickTimerTimer);
     connect(BodyTempTimer, &QTimer::timeout, this, &TfrmMain::BodyTempTimerTimer);
     connect(btnClearTmax, &QPushButton::clicked, this, &TfrmMain::btnClearTmaxClick);
     connect(btnClearTmin, &QPushButton::clicked, this, &TfrmMain::btnClearTminClick);

@@ -20,13 +20,14 @@
 #include <QFile>
 #include <QLCDNumber>
 #include <QLabel>
-#include <QTimer>
 #include <algorithm>
+#include <limits>
 
 namespace {
 constexpr int kRunStateCode = 73;
 constexpr int kBodyTempCode = 15;
 constexpr unsigned kIndicatorTicks = 10;
+constexpr qint64 kTickMs = 10;
 constexpr double kOneMinute = 1.0 / 1440.0;
 
 QString DegreesC(const QString& value) { return value + QStringLiteral("°") + QStringLiteral("C"); }
@@ -110,12 +111,12 @@ void TfrmMain::SetIndicatorText(const QString& text)
 
 void TfrmMain::ComBufValue(TComBuf*, std::uint8_t channel, double value)
 {
-    if (channel == 1 && TickCount_ >= kIndicatorTicks) {
+    if (channel == 1 && TickCount() >= kIndicatorTicks) {
         const QString text = FormatValue(value);
         if (Graphic_)
             Graphic_->TemperatureLabel()->setText(DegreesC(text));
         SetIndicatorText(text);
-        TickCount_ = 0;
+        TickTimer.restart();
     }
     AddToGraph(channel, value);
     TPirometr* model = Pirometr();
@@ -274,8 +275,7 @@ void TfrmMain::actStartExecute()
     AttachReceiveHandler();
     ComBuf->OnValue = [this](TComBuf* s, std::uint8_t ch, double v) { ComBufValue(s, ch, v); };
     ComBuf->ResetCounters();
-    TickTimer->start();
-    TickCount_ = 0;
+    TickTimer.start();
     ComBuf->OnMin = [this](TComBuf* s, double v) { ComBufMin(s, v); };
     ComBuf->OnMax = [this](TComBuf* s, double v) { ComBufMax(s, v); };
     UpdateFileActions();
@@ -333,7 +333,7 @@ void TfrmMain::FinishMeasuring()
     CloseArhFile();
     DetachValueHandlers();
     ComBuf->ResetCounters();
-    TickTimer->stop();
+    TickTimer.invalidate();
     EndMeasuring();
     UpdateFileActions();
 }
@@ -387,7 +387,12 @@ void TfrmMain::actGraphExecute()
     Graphic_->raise();
 }
 
-void TfrmMain::TickTimerTimer() { ++TickCount_; }
+unsigned TfrmMain::TickCount() const
+{
+    if (!TickTimer.isValid())
+        return 0;
+    return unsigned(std::min<qint64>(TickTimer.elapsed() / kTickMs, std::numeric_limits<unsigned>::max()));
+}
 
 void TfrmMain::BodyTempTimerTimer()
 {

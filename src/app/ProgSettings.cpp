@@ -41,6 +41,26 @@ TProgSetDialogSettings ReadProgSetDialogSettings(const QString& exeDir)
     return s;
 }
 
+bool WriteProgSetDialogSettings(const QString& exeDir, const QString& arhivFolder,
+                                const TProgSetDialogSettings& settings)
+{
+    using namespace ProgSet;
+    TIniFile ini(ProgSetFileName(exeDir));
+    return ini.WriteString(SecFolders, KeyArhivFolder, arhivFolder) &&
+           ini.WriteBool(SecMain, KeyShowHints, settings.ShowHints) &&
+           ini.WriteBool(SecMain, KeyNotConfirmClose, settings.NotConfirmClose) &&
+           ini.WriteBool(SecMain, KeyAutoSave, settings.AutoSave) &&
+           ini.WriteString(SecPrecision, KeyNums, QString::number(settings.Nums)) &&
+           ini.WriteString(SecNet, KeyServerPort, settings.ServerPort) &&
+           ini.WriteString(SecNet, KeyClientPort, settings.ClientPort);
+}
+
+QString ReadHomePage(const QString& exeDir)
+{
+    const TIniFile ini(ProgSetFileName(exeDir));
+    return ini.ReadString(ProgSet::SecMain, ProgSet::KeyHomePage, QString());
+}
+
 TGraphSettings ReadGraphSettings(const QString& exeDir)
 {
     using namespace ProgSet;

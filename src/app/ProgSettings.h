@@ -32,6 +32,15 @@ struct TProgSetDialogSettings {
     QString ClientPort = QString::fromLatin1(ProgSet::DefClientPort);
 };
 TProgSetDialogSettings ReadProgSetDialogSettings(const QString& exeDir);
+// What the dialog writes on "Применить", in the order ArhivFolder,
+// ShowHints, NotConfirmClose, AutoSave, Nums, ServerPort, ClientPort; every
+// other line of the file stays as it was. False when the file could not be
+// written; the keys before the failed one are written then.
+bool WriteProgSetDialogSettings(const QString& exeDir, const QString& arhivFolder,
+                                const TProgSetDialogSettings& settings);
+
+// The address that "Домашняя страница" opens; empty when none is set.
+QString ReadHomePage(const QString& exeDir);
 
 // What the graph window reads: colours as 0x00BBGGRR integers.
 struct TGraphSettings {

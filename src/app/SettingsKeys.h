@@ -18,6 +18,8 @@ inline constexpr char KeyNotConfirmClose[] = "NotConfirmClose";
 inline constexpr bool DefNotConfirmClose = false;
 inline constexpr char KeyAutoSave[] = "AutoSave";
 inline constexpr bool DefAutoSave = false;
+// The address "Домашняя страница" opens; none set opens the help pages.
+inline constexpr char KeyHomePage[] = "HomePage";
 
 inline constexpr char SecPrecision[] = "Precision";
 inline constexpr char KeyNums[] = "Nums";

@@ -1,7 +1,6 @@
 #include "app/Startup.h"
 
-#include "app/AppState.h"
-#include "app/ProgSettings.h"
+#include "app/GraphModeForm.h"
 #include "platform/CommandShortcuts.h"
 
 TStartupWindows CreateStartupWindows()
@@ -13,8 +12,8 @@ TStartupWindows CreateStartupWindows()
     windows.frmMain->SetGraphic(windows.Graphic.get());
     windows.MFPrintDlg = std::make_unique<TMFPrintDlg>();
     windows.frmMain->SetPrintDlg(windows.MFPrintDlg.get());
-    // The recording switch is the settings dialog's part of the settings
-    // file and is read at its place in the order.
-    AutoSave = ReadProgSetDialogSettings(ExeDir).AutoSave;
+    windows.ProgSetForm = std::make_unique<TProgSetForm>(windows.frmMain.get());
+    windows.frmMain->frmGraphMode = new TfrmGraphMode(windows.frmMain->cpDRV, windows.frmMain.get());
+    windows.ConnectQuality = std::make_unique<TConnectQuality>();
     return windows;
 }

@@ -275,6 +275,16 @@ QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& in
     return dialog.selectedFiles().constFirst();
 }
 
+QString FolderDialog(QWidget* parent, const QString& initialDir)
+{
+    ShownMessage m;
+    m.kind = ShownMessage::Kind::Folder;
+    m.initialDir = initialDir;
+    if (g_responder)
+        return g_responder->AnswerFile(m);
+    return QFileDialog::getExistingDirectory(DialogParent(parent), QString(), initialDir);
+}
+
 bool ColorDialog(QWidget* parent, QColor& color)
 {
     ShownMessage m;

@@ -45,6 +45,9 @@ QString OpenFileDialog(QWidget* parent, const QString& filter, const QString& in
                        TFileDialogOptions& options);
 QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
                        const QString& defaultExt, TFileDialogOptions& options);
+// A folder to choose, starting at `initialDir`; empty when the user cancelled.
+// Tests answer it like a file dialog.
+QString FolderDialog(QWidget* parent, const QString& initialDir);
 // Returns false when the user cancelled; `color` is kept then.
 bool ColorDialog(QWidget* parent, QColor& color);
 // The system's printer setup: the printer and its page. Returns false when
@@ -56,7 +59,7 @@ bool PrinterSetupDialog(QWidget* parent, QPrinter& printer);
 QString QtFileFilter(const QString& filter);
 
 struct ShownMessage {
-    enum class Kind { Box, Dialog, OpenFile, SaveFile, Color, PrinterSetup } kind = Kind::Box;
+    enum class Kind { Box, Dialog, OpenFile, SaveFile, Color, PrinterSetup, Folder } kind = Kind::Box;
     QString text;
     QString caption;            // a dialog's is the one its type gives
     MsgButtons buttons = MsgButtons::OK;
@@ -73,7 +76,7 @@ class MessageResponder {
 public:
     virtual ~MessageResponder() = default;
     virtual MsgResult Answer(const ShownMessage& message) = 0;
-    // A file name for file dialogs, empty to cancel.
+    // A file or folder name for file and folder dialogs, empty to cancel.
     virtual QString AnswerFile(const ShownMessage& message) = 0;
     // The filter chosen in a file dialog that was answered with a file.
     virtual int AnswerFilterIndex(const ShownMessage&) { return 1; }

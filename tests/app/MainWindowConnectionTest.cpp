@@ -240,7 +240,7 @@ TEST_F(PortCommands, AnotherPortAcceptedWhileMeasuringStopsFirst)
     ASSERT_FALSE(log.isEmpty());
     EXPECT_EQ(log.last(), QStringLiteral("73 00"));
     EXPECT_FALSE(IsMeasuring);
-    EXPECT_FALSE(main->TickTimer->isActive());
+    EXPECT_FALSE(main->TickTimer.isValid());
     EXPECT_FALSE(bool(ComBuf->OnValue));
     EXPECT_TRUE(Released(first->DevicePath()));
     EXPECT_EQ(second->Log().value(0), QStringLiteral("1"));

@@ -6,7 +6,10 @@
 #include "sim/InstrumentWire.h"
 #include "support/LcdText.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLCDNumber>
+#include <QThread>
 
 namespace {
 
@@ -21,10 +24,13 @@ protected:
 
     void Value(int channel, double value) { main->ComBufValue(ComBuf, std::uint8_t(channel), value); }
 
-    void Ticks(int n)
+    // Lets the indicator's ten ticks of 10 ms pass, so that the next value
+    // on channel 1 shows.
+    void WaitForTenTicks()
     {
-        for (int i = 0; i < n; ++i)
-            main->TickTimerTimer();
+        if (!main->TickTimer.isValid())
+            main->TickTimer.start();
+        ASSERT_TRUE(PumpUntil([this] { return main->TickCount() >= 10; }));
     }
 
     // What the indicator shows, read from its digits.
@@ -64,32 +70,70 @@ TEST_F(LiveDisplay, GraphLinesAreClearedTogetherWhenOneOutgrowsMaxPoint)
     }
 }
 
-TEST_F(LiveDisplay, IndicatorWaitsForTenTicksWhileTheGraphTakesEveryValue)
+TEST_F(LiveDisplay, IndicatorWaitsTenTicksWhileTheGraphTakesEveryValue)
 {
     const QString labelBefore = graph->TemperatureLabel()->text();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    main->TickTimer.start();  // as a measurement starts
     Value(1, 101.5);
-    Ticks(5);
     Value(1, 102.5);
-    EXPECT_EQ(Shown(), QString());
-    EXPECT_EQ(graph->TemperatureLabel()->text(), labelBefore);
+    // Only a machine that stalled for 100 ms may have refreshed already.
+    if (sinceStart.elapsed() < 100) {
+        EXPECT_EQ(Shown(), QString());
+        EXPECT_EQ(graph->TemperatureLabel()->text(), labelBefore);
+    }
     EXPECT_EQ(LineCount(1), 2);
 
-    Ticks(5);
-    ASSERT_EQ(main->TickCount(), 10u);
-    // Other channels never reach the indicator, nor use up the tick count.
+    WaitForTenTicks();
+    // Other channels never reach the indicator, nor use up the ticks.
+    const QString before = Shown();
     Value(2, 555.0);
-    EXPECT_EQ(Shown(), QString());
-    EXPECT_EQ(main->TickCount(), 10u);
+    EXPECT_EQ(Shown(), before);
+    EXPECT_GE(main->TickCount(), 10u);
+    QElapsedTimer sinceRefresh;
+    sinceRefresh.start();
     Value(1, 103.25);
     EXPECT_EQ(Shown(), QStringLiteral("103.25"));
     EXPECT_EQ(graph->TemperatureLabel()->text(), QStringLiteral("103.25°C"));
-    EXPECT_EQ(main->TickCount(), 0u);
+    EXPECT_LE(main->TickCount(), unsigned(sinceRefresh.elapsed() / 10));
 
-    Ticks(9);
     Value(1, 104.0);
-    EXPECT_EQ(Shown(), QStringLiteral("103.25"));
+    if (sinceRefresh.elapsed() < 100) {
+        EXPECT_EQ(Shown(), QStringLiteral("103.25"));
+    }
     EXPECT_EQ(LineCount(1), 4);
     EXPECT_EQ(LineCount(2), 1);
+}
+
+// A stream far faster than the indicator: every value reaches the graph,
+// the indicator follows at most every 100 ms and never falls silent.
+TEST_F(LiveDisplay, IndicatorFollowsAFastStreamAtMostEveryHundredMilliseconds)
+{
+    struct Refresh {
+        qint64 before;  // the test's clock just before the value was handed over
+        qint64 after;   // and just after
+    };
+    std::vector<Refresh> refreshes;
+    QElapsedTimer clockOfTest;
+    clockOfTest.start();
+    main->TickTimer.start();
+    QDeadlineTimer deadline(10000);
+    int values = 0;
+    while (refreshes.size() < 4 && !deadline.hasExpired()) {
+        const QString shown = Shown();
+        const qint64 before = clockOfTest.elapsed();
+        Value(1, 200.0 + ++values);
+        const qint64 after = clockOfTest.elapsed();
+        if (Shown() != shown)
+            refreshes.push_back({before, after});
+        QThread::msleep(4);
+    }
+    ASSERT_EQ(refreshes.size(), 4u) << "the indicator stopped following the values";
+    EXPECT_GE(refreshes[0].after, 100);
+    for (std::size_t i = 1; i < refreshes.size(); ++i)
+        EXPECT_GE(refreshes[i].after - refreshes[i - 1].before, 100) << "refresh " << i;
+    EXPECT_EQ(LineCount(1), values);
 }
 
 // Every value a frame can carry shows whole, with its sign, at every
@@ -114,7 +158,7 @@ TEST_F(LiveDisplay, IndicatorAndTemperatureLabelShowEveryValueWholeAtEveryPrecis
         for (int precision = 0; precision <= 3; ++precision) {
             SCOPED_TRACE(std::to_string(c.value) + " at precision " + std::to_string(precision));
             main->SetPrecision(precision);
-            Ticks(10);
+            WaitForTenTicks();
             Value(1, c.value);
             const QString text = QString::fromLatin1(c.texts[precision]);
             EXPECT_EQ(Shown(), text);
@@ -155,7 +199,7 @@ TEST_F(LiveDisplay, ExtremesOnBothWindowsAndWhatClearingKeeps)
     EXPECT_EQ(main->TminLabel->text(), tmin);
     EXPECT_EQ(graph->TminLabel()->text(), tmin);
 
-    Ticks(10);
+    WaitForTenTicks();
     Value(1, 20.0);
     Value(2, 30.0);
     TGraphAxis& axis = graph->Graph()->BottomAxis();

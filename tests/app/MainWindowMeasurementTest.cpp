@@ -2,6 +2,7 @@
 // commands, recording into the archive, body temperature, and a connection
 // that fails in the middle of a recording.
 #include "RecordingFixture.h"
+#include "support/LcdText.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,15 +50,17 @@ TEST_P(StartStop, RunStateCommandFollowsTheDescription)
     const TGraphAxis& axis = graph->Graph()->BottomAxis();
     EXPECT_NEAR(axis.Max() - axis.Min(), 1.0 / 1440, 1e-9);
     EXPECT_NEAR(axis.Min(), Now(), 5.0 / 86400);
-    EXPECT_TRUE(main->TickTimer->isActive());
+    EXPECT_TRUE(main->TickTimer.isValid());
     EXPECT_FALSE(main->actFileOpen->isEnabled());
     EXPECT_FALSE(main->FileArhiv->isEnabled());
     ASSERT_TRUE(PumpUntil([this] { return LineCount(1) >= 3; })) << "no values reached the graph";
+    EXPECT_TRUE(PumpUntil([this] { return !LcdShownText(*main->TempIndicator).isEmpty(); }))
+        << "the indicator never showed a value";
 
     main->actStopExecute();
     EXPECT_EQ(RunStateCommands(sim), c.afterStop);
     EXPECT_FALSE(IsMeasuring);
-    EXPECT_FALSE(main->TickTimer->isActive());
+    EXPECT_FALSE(main->TickTimer.isValid());
     EXPECT_FALSE(bool(ComBuf->OnValue));
     EXPECT_FALSE(bool(ComBuf->OnMax));
     EXPECT_FALSE(bool(ComBuf->OnMin));
@@ -90,7 +93,7 @@ TEST_F(MainWindowTest, StartOnAClosedPortDoesNothing)
     ASSERT_FALSE(main->cpDRV.Connected());
     main->actStartExecute();
     EXPECT_FALSE(IsMeasuring);
-    EXPECT_FALSE(main->TickTimer->isActive());
+    EXPECT_FALSE(main->TickTimer.isValid());
     EXPECT_FALSE(bool(ComBuf->OnValue));
 }
 
@@ -104,7 +107,7 @@ TEST_F(MainWindowTest, StartRefusedByTheInstrumentDoesNotStart)
 
     main->actStartExecute();
     EXPECT_FALSE(IsMeasuring);
-    EXPECT_FALSE(main->TickTimer->isActive());
+    EXPECT_FALSE(main->TickTimer.isValid());
     EXPECT_FALSE(bool(ComBuf->OnValue));
     EXPECT_EQ(messages.shown.size(), 1u) << ShownText();
     EXPECT_TRUE(main->cpDRV.Connected());
@@ -208,7 +211,7 @@ TEST_F(Recording, TwoFailuresInARowDisconnectAndKeepTheFile)
     EXPECT_EQ(Pirometr(), nullptr);
     EXPECT_FALSE(main->cpDRV.Connected());
     EXPECT_FALSE(IsMeasuring);
-    EXPECT_FALSE(main->TickTimer->isActive());
+    EXPECT_FALSE(main->TickTimer.isValid());
     EXPECT_FALSE(bool(ComBuf->OnValue));
     EXPECT_FALSE(bool(ComBuf->OnMax));
     EXPECT_FALSE(bool(ComBuf->OnMin));

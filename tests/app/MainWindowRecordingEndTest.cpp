@@ -66,7 +66,7 @@ TEST_P(DisobeyedStop, EndsTheMeasurementAndShowsTheError)
     main->actStopExecute();
     EXPECT_EQ(Shown(), QStringList{vendrix::ErrorText(c.error)});
     EXPECT_FALSE(IsMeasuring);
-    EXPECT_FALSE(main->TickTimer->isActive());
+    EXPECT_FALSE(main->TickTimer.isValid());
     EXPECT_FALSE(bool(ComBuf->OnValue));
     EXPECT_FALSE(bool(ComBuf->OnMax));
     EXPECT_FALSE(bool(ComBuf->OnMin));
@@ -181,7 +181,7 @@ TEST_P(ConnectionEnds, RecordingIsClosedAtOnceAndComplete)
 
     EXPECT_FALSE(OpenInThisProcess(exe.File(kRecording)));
     EXPECT_FALSE(IsMeasuring);
-    EXPECT_FALSE(main->TickTimer->isActive());
+    EXPECT_FALSE(main->TickTimer.isValid());
     EXPECT_FALSE(bool(ComBuf->OnValue));
     EXPECT_FALSE(bool(ComBuf->OnMax));
     EXPECT_FALSE(bool(ComBuf->OnMin));

@@ -28,8 +28,9 @@ TEST(AprocCurve, TheDefaultsDrawThirtyPointsFromBoundToBound)
     for (std::size_t i = 0; i < curve.X.size(); ++i) {
         const double t = curve.X[i];
         EXPECT_NEAR(curve.Y[i], 100.0 + 2.0 * t + 1e-3 * t * t + 1e-6 * t * t * t, 1e-6) << t;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(curve.X[i], curve.X[i - 1]);
+        }
     }
 }
 

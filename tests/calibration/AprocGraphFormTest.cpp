@@ -53,8 +53,9 @@ protected:
             EXPECT_EQ(g.Points2[i].X, g.Points1[i].X);
             EXPECT_EQ(g.Points3[i].X, g.Points1[i].X);
             EXPECT_NEAR(g.Points3[i].Y, g.Points1[i].Y / g.Points2[i].Y, 1e-9);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LE(g.Points1[i - 1].X, g.Points1[i].X);
+            }
         }
     }
 
@@ -250,8 +251,9 @@ TEST_F(AprocGraph, AltDragMovesTheValueOfThePointBesideTheCursor)
     EXPECT_FALSE(graph->Mover->Dragging);
     EXPECT_EQ(graph->StatusPanels[1]->text(), "");
     for (std::size_t i = 0; i < before.size(); ++i)
-        if (i != 4)
+        if (i != 4) {
             EXPECT_EQ(graph->Points1[i].Y, before[i].Y) << i;
+        }
     ExpectConsistent();  // the ratio follows the dragged code
     EXPECT_NEAR(graph->XYPlot->xAxis->range().size(), xRange, 1e-9);  // no panning meanwhile
 

@@ -33,8 +33,9 @@ protected:
             EXPECT_EQ(code2[i].X, code1[i].X) << i;
             EXPECT_EQ(ratio[i].X, code1[i].X) << i;
             EXPECT_NEAR(ratio[i].Y, code2[i].Y == 0 ? 0 : code1[i].Y / code2[i].Y, 1e-12) << i;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LE(code1[i - 1].X, code1[i].X) << i;
+            }
         }
     }
 

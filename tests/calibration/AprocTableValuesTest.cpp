@@ -81,8 +81,9 @@ TEST_P(AprocTableCheck, FindsTheFirstFault)
         c.change(t);
     const TAprocCheck check = CheckAprocTable(t, c.twoCodes, 600);
     EXPECT_EQ(check.Ok, c.ok);
-    if (c.ok)
+    if (c.ok) {
         EXPECT_EQ(check.Count, c.count);
+    }
     EXPECT_EQ(check.Message.toStdString(), c.message);
 }
 

@@ -69,8 +69,8 @@ bool Owned(const QString& section, const QString& key, int count, bool twoCodes)
 
 using Values = QHash<QPair<QString, QString>, QString>;
 
-// The first keys of the file: every read parses the file again, so a file
-// of many keys is checked on its first ones.
+// The first keys of the file: a file written moments ago is read again for
+// every key (IniFile.h), so a file of many keys is checked on its first ones.
 constexpr int kKeysChecked = 64;
 
 Values ReadAll(const TIniFile& ini)

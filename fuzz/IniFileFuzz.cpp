@@ -76,8 +76,9 @@ std::vector<Line> Lines(const QByteArray& bytes)
 
 using Values = QHash<QPair<QString, QString>, QString>;
 
-// Every file read parses the whole file again, so a file of many keys is
-// checked on its first ones; the comparison of lines covers the rest.
+// A file written moments ago is read again for every key (IniFile.h), so a
+// file of many keys is checked on its first ones; the comparison of lines
+// covers the rest.
 constexpr int kKeysChecked = 48;
 
 // The keys of the sections, as the file's readers see them.

@@ -31,7 +31,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLA
 cmake --build "$build" -j2 --target fuzz_targets
 
 declare -A dict=([inifile]=ini [aproctable]=ini [description]=ini [archive]=archive [answer]=answer [frames]=frames)
-# A description file is read line by line for every key: keep them small.
+# A file written moments ago is read again for every key: keep them small.
 declare -A maxlen=([frames]=4096 [answer]=2048 [inifile]=4096 [description]=4096 [archive]=8192 [cp1251]=4096 [aproctable]=4096)
 
 export QT_QPA_PLATFORM=offscreen

@@ -7,6 +7,7 @@
 #include "app/ConnectQuality.h"
 #include "app/GetValue.h"
 #include "app/PortMap.h"
+#include "app/ProgSettings.h"
 #include "app/Startup.h"
 #include "sim/Instrument.h"
 
@@ -76,7 +77,7 @@ int main(int argc, char** argv)
     QDir(ExeDir).mkpath(QStringLiteral("ini"));
     QFile::copy(QStringLiteral(CALORIVA_SOURCE_DIR "/data/ini/Piro32.pir"), ExeDir + "/ini/Piro32.pir");
     {
-        QFile settings(ExeDir + "/ini/ProgSet.ini");
+        QFile settings(ProgSetFileName(ExeDir));
         if (settings.open(QIODevice::WriteOnly))
             settings.write("[Main]\r\nNotConfirmClose=1\r\nAutoSave=1\r\n");
     }

@@ -54,8 +54,8 @@ void TfrmMain::FindDevice()
     if (scanning_)
         return;
     const QScopedValueRollback<bool> scanning(scanning_, true);
-    ShowPortDevices();
     const std::array<TPortMapping, 4> mappings = PortMappings();
+    ShowPortMappings(mappings);
     QList<TPortProblem> problems;
     cpDRV.SetBaudRate(19200);
     bool found = false;
@@ -246,9 +246,10 @@ void TfrmMain::actComExecute(int n)
     actComUpdate();
 }
 
-void TfrmMain::ShowPortDevices()
+void TfrmMain::ShowPortDevices() { ShowPortMappings(PortMappings()); }
+
+void TfrmMain::ShowPortMappings(const std::array<TPortMapping, 4>& mappings)
 {
-    const std::array<TPortMapping, 4> mappings = PortMappings();
     for (int n = 1; n <= 4; ++n) {
         QAction* action = actCom[std::size_t(n - 1)];
         const TPortMapping& mapping = mappings[std::size_t(n - 1)];

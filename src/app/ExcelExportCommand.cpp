@@ -49,11 +49,11 @@ void TfrmMain::actExcelExportExecute()
 {
     if (!Graphic_)
         return;
-    int filterIndex = 1;
-    QString fileName = SaveFileDialog(this, kExcelFileFilter, ArhivDir, QString(), filterIndex);
+    TFileDialogOptions options;
+    QString fileName = SaveFileDialog(this, kExcelFileFilter, ArhivDir, QString(), options);
     if (fileName.isEmpty())
         return;
-    if (filterIndex == 1)
+    if (options.FilterIndex == 1)
         fileName = ChangeFileExt(fileName, QStringLiteral(".xls"));
 
     std::vector<const TGraphLine*> lines;

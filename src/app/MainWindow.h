@@ -268,6 +268,9 @@ private:
     void DetachValueHandlers();
     void SetIndicatorText(const QString& text);
     void StepBlackOrder(double step, bool applied);
+    // ShowPortDevices for mappings already taken, so that the scan lists the
+    // machine's ports once for the menu and for its own captions.
+    void ShowPortMappings(const std::array<TPortMapping, 4>& mappings);
     // Keeps a port that exists but did not open (no access, busy) for the
     // user's message; false when there is nothing to tell.
     bool NotePortProblem(int n, const TPortMapping& mapping, QList<TPortProblem>& problems) const;

@@ -242,7 +242,7 @@ QString PortMappingText(int portNumber, const TPortMapping& mapping)
     case TPortSource::CommandLine:
         return text + QStringLiteral(" (--port)");
     case TPortSource::Settings:
-        return text + QStringLiteral(" (ini/ProgSet.ini)");
+        return text + QStringLiteral(" (") + QLatin1String(ProgSet::FileName) + QLatin1Char(')');
     case TPortSource::Present:
         return mapping.StableName.isEmpty() ? text : text + QStringLiteral(" (") + mapping.StableName + ')';
     case TPortSource::Default:

@@ -13,10 +13,11 @@
 
 namespace {
 
-// A recording reaches the disk at least this often (one second in days):
-// a crash or a power cut then costs at most the last second of it.
-constexpr TDateTime kFlushInterval = 1.0 / 86400.0;
+// A recording reaches the disk at least this often: a crash or a power cut
+// then costs at most the last second of it.
 constexpr int kFlushIntervalMs = 1000;
+// The same in days, for the clock of platform/DateTime.h.
+constexpr TDateTime kFlushInterval = kFlushIntervalMs / 86400000.0;
 // Between flushes the buffer is handed to the system whenever it grows
 // past this size, so neither memory nor the write sizes grow with the rate.
 constexpr qsizetype kBufferLimit = 64 * 1024;

@@ -15,7 +15,6 @@
 #include <array>
 #include <vector>
 
-class QButtonGroup;
 class QComboBox;
 class QCPGraph;
 class QCustomPlot;

@@ -60,7 +60,6 @@ public:
     QPushButton* CancelBtn = nullptr;
     QMenu* PopupMenu1 = nullptr;
 
-    bool TwoCodes() const { return twoCodes_; }
     QTableWidget* ActiveGrid() const;
     QString Cell(QTableWidget* grid, int row, int column) const;
     void SetCell(QTableWidget* grid, int row, int column, const QString& text);

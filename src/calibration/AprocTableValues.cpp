@@ -40,7 +40,7 @@ std::int32_t AprocCellValue(const QString& text)
 {
     double value = 0.0;
     if (!ReadAprocNumber(ReplaceFirstComma(text), value))
-        value = 1000000.0;
+        return kAprocEmpty;
     return ToThousandths(value);
 }
 

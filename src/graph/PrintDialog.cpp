@@ -189,16 +189,15 @@ void TMFPrintDlg::cbAspectSizeChange(int index)
     RenderImage();
 }
 
-void TMFPrintDlg::PageChanged()
+bool TMFPrintDlg::PageChanged()
 {
     const QSize before = previewPage_;
     ComputePagePreview();
     const bool turned = before.width() != previewPage_.width() && before.height() != previewPage_.height();
-    if (turned || !PageRect.contains(PlotImage->geometry())) {
-        PlaceImage();
-        if (FitMode)
-            RenderImage();
-    }
+    if (!turned && PageRect.contains(PlotImage->geometry()))
+        return false;
+    PlaceImage();
+    return true;
 }
 
 void TMFPrintDlg::btSetPrinterClick()
@@ -206,5 +205,7 @@ void TMFPrintDlg::btSetPrinterClick()
     if (!PrinterSetupDialog(this, printer_))
         return;
     setWindowTitle(printer_.printerName());
-    PageChanged();
+    // A fitted image takes the shape of its new place.
+    if (PageChanged() && FitMode)
+        RenderImage();
 }

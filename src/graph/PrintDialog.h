@@ -68,7 +68,8 @@ private:
     void RenderImage();
     // After the printer or its page changed: a new preview, and the image
     // placed again when the page turned or the image no longer fits on it.
-    void PageChanged();
+    // True when it was placed again; drawing it afresh is the caller's.
+    bool PageChanged();
 
     QPrinter printer_;
     TGraphPlot* plot_ = nullptr;

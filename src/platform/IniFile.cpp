@@ -75,11 +75,11 @@ struct TIniFile::Snapshot {
     // stamp no older than this less the resolution.
     mutable qint64 verifiedAt = 0;
 
-    static std::shared_ptr<Snapshot> Load(const QString& fileName, qint64 now)
+    static std::shared_ptr<Snapshot> Load(const QString& fileName, const QByteArray& nativeName, qint64 now)
     {
         auto s = std::make_shared<Snapshot>();
         s->verifiedAt = now;
-        s->stamp = StampOf(QFile::encodeName(fileName));
+        s->stamp = StampOf(nativeName);
         s->bytes = ReadBytes(fileName);
         s->text = TIniText::Parse(s->bytes);
         return s;
@@ -111,7 +111,7 @@ const TIniFile::Snapshot& TIniFile::Current() const
             return *snapshot_;
         }
     }
-    snapshot_ = Snapshot::Load(fileName_, now);
+    snapshot_ = Snapshot::Load(fileName_, nativeName_, now);
     return *snapshot_;
 }
 

@@ -190,16 +190,6 @@ QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& in
     return SaveFileDialog(parent, filter, initialDir, defaultExt, options);
 }
 
-QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
-                       const QString& defaultExt, int& filterIndex)
-{
-    TFileDialogOptions options;
-    const QString file = SaveFileDialog(parent, filter, initialDir, defaultExt, options);
-    if (!file.isEmpty())
-        filterIndex = options.FilterIndex;
-    return file;
-}
-
 namespace {
 
 // The filter of the Qt form that the user chose, counted from 1.

@@ -30,12 +30,9 @@ void ShowMessage(const QString& text);
 QString OpenFileDialog(QWidget* parent, const QString& filter, const QString& initialDir);
 QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
                        const QString& defaultExt);
-// The same, and `filterIndex` receives the filter the user chose, 1-based in
-// the order the filter string lists them.
-QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& initialDir,
-                       const QString& defaultExt, int& filterIndex);
 // The same with a title, a proposed file name and, on return, the filter the
-// user chose (FilterIndex, counted from 1).
+// user chose (FilterIndex, counted from 1 in the order the filter string
+// lists them).
 struct TFileDialogOptions {
     QString Title;
     QString FileName;

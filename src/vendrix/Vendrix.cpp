@@ -52,7 +52,7 @@ public:
     Exchange& operator=(const Exchange&) = delete;
 
     int Run(int code, const QByteArray& request, int capacity, std::vector<std::uint8_t>& answer,
-            int firstByteTimeoutMs = kFirstByteTimeoutMs)
+            int firstByteTimeoutMs)
     {
         // Bytes received before the request: frames go on, stale answer
         // bytes are dropped.

@@ -70,9 +70,7 @@ TEST_F(DirectCommands, RefusedClockShowsTheErrorAndNoSuccess)
 {
     Pyrosim& sim = SimOn(1);
     StartAndScan();
-    pyrosim::Faults faults;
-    faults.refused = {70};
-    sim.SetFaults(faults);
+    sim.SetFaults(Pyrosim::Refusing({70}));
     main->actTimeSinhroExecute();
 
     ASSERT_EQ(messages.shown.size(), 1u) << ShownText();

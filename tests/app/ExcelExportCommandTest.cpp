@@ -2,6 +2,7 @@
 // the dialog, the extension rule, the file as xlrd reads it, the file shown
 // afterwards, a failed write, and the user's input held off meanwhile.
 #include "FileCommandsFixture.h"
+#include "UrlCatcher.h"
 
 #include "support/XlsReader.h"
 
@@ -19,18 +20,6 @@ namespace {
 
 constexpr double kSec = 1.0 / 86400.0;
 
-// Stands in for the desktop's spreadsheet program: records what it was
-// asked to open.
-class SpreadsheetProgram : public QObject {
-    Q_OBJECT
-public:
-    SpreadsheetProgram() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~SpreadsheetProgram() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList opened;
-public slots:
-    void Open(const QUrl& url) { opened.append(url.toLocalFile()); }
-};
-
 void Click(QWidget* widget)
 {
     const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
@@ -45,7 +34,16 @@ void Click(QWidget* widget)
 
 class ExcelExportCommandTest : public FileCommandsTest {
 protected:
-    SpreadsheetProgram spreadsheet;
+    // The files the desktop's spreadsheet program was asked to show.
+    QStringList OpenedFiles() const
+    {
+        QStringList files;
+        for (const QUrl& url : desktop.opened)
+            files.append(url.toLocalFile());
+        return files;
+    }
+
+    UrlCatcher desktop;
 };
 
 TEST_F(ExcelExportCommandTest, ARecordedMeasurementIsWrittenUnderTheXlsNameAndShown)
@@ -63,7 +61,7 @@ TEST_F(ExcelExportCommandTest, ARecordedMeasurementIsWrittenUnderTheXlsNameAndSh
     EXPECT_EQ(dialog.filter, QStringLiteral("*.xls|*.xls|Все файлы|*.*"));
     EXPECT_EQ(dialog.initialDir, ArhivDir);
     EXPECT_EQ(responder.shown.size(), 1u) << "no message besides the dialog";
-    EXPECT_EQ(spreadsheet.opened, QStringList{dir.File("Arhiv/result.xls")});
+    EXPECT_EQ(OpenedFiles(), QStringList{dir.File("Arhiv/result.xls")});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is left on";
     const auto cells = ReadXlsCells(dir.File("Arhiv/result.xls"));
     EXPECT_EQ(cells.size(), 10u);
@@ -91,11 +89,11 @@ TEST_F(ExcelExportCommandTest, TheFilterDecidesWhoSetsTheExtension)
         responder.filterIndexes.push_back(c.filter);
         Main().actExcelExportExecute();
         EXPECT_TRUE(QFileInfo::exists(dir.File(QStringLiteral("Arhiv/") + c.written))) << c.chosen;
-        EXPECT_EQ(spreadsheet.opened.value(spreadsheet.opened.size() - 1),
+        EXPECT_EQ(OpenedFiles().value(OpenedFiles().size() - 1),
                   dir.File(QStringLiteral("Arhiv/") + c.written));
     }
     EXPECT_FALSE(QFileInfo::exists(dir.File("Arhiv/c.txt")));
-    EXPECT_EQ(spreadsheet.opened.size(), 5);
+    EXPECT_EQ(OpenedFiles().size(), 5);
 }
 
 TEST_F(ExcelExportCommandTest, CancelledDialogWritesNothing)
@@ -103,7 +101,7 @@ TEST_F(ExcelExportCommandTest, CancelledDialogWritesNothing)
     Line(1).AddXY(0.5, 1);
     Main().actExcelExportExecute();
     EXPECT_EQ(responder.shown.size(), 1u);
-    EXPECT_TRUE(spreadsheet.opened.isEmpty());
+    EXPECT_TRUE(OpenedFiles().isEmpty());
     EXPECT_EQ(QDir(dir.File("Arhiv")).entryList(QDir::Files), QStringList());
 }
 
@@ -119,7 +117,7 @@ TEST_F(ExcelExportCommandTest, AFailedWriteShowsThePlatformsErrorAndShowsNoFile)
     EXPECT_EQ(responder.shown[1].kind, ShownMessage::Kind::Dialog);
     EXPECT_EQ(responder.shown[1].type, DlgType::Error);
     EXPECT_FALSE(responder.shown[1].text.isEmpty());
-    EXPECT_TRUE(spreadsheet.opened.isEmpty());
+    EXPECT_TRUE(OpenedFiles().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -139,7 +137,7 @@ TEST_F(ExcelExportCommandTest, TooManyPointsForOneSheetAreRefusedWithAMessageAnd
     EXPECT_EQ(responder.shown[1].type, DlgType::Error);
     EXPECT_TRUE(responder.shown[1].text.contains(QStringLiteral("260"))) << responder.shown[1].text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.File("Arhiv/big.xls")));
-    EXPECT_TRUE(spreadsheet.opened.isEmpty());
+    EXPECT_TRUE(OpenedFiles().isEmpty());
 }
 
 TEST_F(ExcelExportCommandTest, WithoutASpreadsheetProgramTheFileStaysAndNothingIsSaid)
@@ -210,4 +208,3 @@ TEST_F(ExcelExportCommandTest, TheDisplayGoesOnDuringALongExportButTheUsersInput
     EXPECT_EQ(Line(1).Count(), 0) << "input is taken again after the export";
 }
 
-#include "ExcelExportCommandTest.moc"

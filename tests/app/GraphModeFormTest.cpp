@@ -147,9 +147,7 @@ TEST_F(GraphModeWindow, NoValidModeReportedKeepsTheWindowClosed)
 TEST_F(GraphModeWindow, FailedReadShowsTheErrorAndKeepsTheWindowClosed)
 {
     Pyrosim& sim = Start(1);
-    pyrosim::Faults faults;
-    faults.refused = {10};
-    sim.SetFaults(faults);
+    sim.SetFaults(Pyrosim::Refusing({10}));
     RunCommand(-1, Button::Ok);
 
     EXPECT_EQ(shownCount, 0);
@@ -162,9 +160,7 @@ TEST_F(GraphModeWindow, FailedReadShowsTheErrorAndKeepsTheWindowClosed)
 TEST_F(GraphModeWindow, RefusedSwitchStillTakesTheChosenModeForTheLines)
 {
     Pyrosim& sim = Start(0);
-    pyrosim::Faults faults;
-    faults.refused = {71};
-    sim.SetFaults(faults);
+    sim.SetFaults(Pyrosim::Refusing({71}));
     RunCommand(1, Button::Ok);
 
     EXPECT_EQ(sim.Log(), (QStringList{QStringLiteral("10"), QStringLiteral("71 02")}));

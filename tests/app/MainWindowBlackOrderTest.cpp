@@ -196,9 +196,7 @@ TEST_F(BlackOrder, RefusedChangeIsUndoneInTheControl)
         {Gesture::Enter, QStringLiteral("0.7"), {WriteLine(false, 700), QStringLiteral("3")}},
         {Gesture::Flash, {}, {WriteLine(true, 950)}},
     };
-    pyrosim::Faults faults;
-    faults.refused = {67};
-    sim->SetFaults(faults);
+    sim->SetFaults(Pyrosim::Refusing({67}));
     for (const Step& s : steps) {
         SCOPED_TRACE(GestureName(s.gesture));
         sim->ClearLog();
@@ -232,9 +230,7 @@ TEST_F(BlackOrder, RefusedStepAtABoundGivesBackTheInstrumentsValue)
         sim->SetFaults({});
         Do(Gesture::Enter, QString::number(s.held / 1000.0, 'f', 3));
         ASSERT_EQ(sim->State().blackOrder, s.held);
-        pyrosim::Faults faults;
-        faults.refused = {67};
-        sim->SetFaults(faults);
+        sim->SetFaults(Pyrosim::Refusing({67}));
         sim->ClearLog();
         Do(s.gesture);
         EXPECT_EQ(sim->Log(), QStringList{WriteLine(false, s.sent)});
@@ -263,9 +259,7 @@ TEST_F(BlackOrder, NothingIsSentWhileThePortIsClosed)
 TEST_F(MainWindowTest, FailedReadAtConnectionDisablesTheCoefficient)
 {
     Pyrosim& sim = SimOn(1);
-    pyrosim::Faults faults;
-    faults.refused = {3};
-    sim.SetFaults(faults);
+    sim.SetFaults(Pyrosim::Refusing({3}));
     StartAndScan();
 
     EXPECT_TRUE(main->cpDRV.Connected());

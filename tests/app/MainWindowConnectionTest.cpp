@@ -42,9 +42,7 @@ TEST_P(InstrumentOnThirdPort, EarlierPortsAreTriedAndReleased)
         s.streaming = false;
     });
     if (GetParam() == Com2Answer::Silent) {
-        pyrosim::Faults faults;
-        faults.silent = true;
-        second.SetFaults(faults);
+        second.SetFaults(Pyrosim::Silent());
     }
     Pyrosim& third = SimOn(3);
     StartAndScan();

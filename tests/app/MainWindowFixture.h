@@ -15,6 +15,7 @@
 #include "platform/IniFile.h"
 #include "platform/LEDLabel.h"
 #include "platform/Messages.h"
+#include "support/LcdText.h"
 #include "support/Pyrosim.h"
 #include "support/TempExeDir.h"
 
@@ -123,6 +124,20 @@ protected:
             }
         }
     }
+
+    // No measurement runs: the indicator's clock is stopped and no value
+    // handler is attached.
+    void ExpectMeasurementEnded() const
+    {
+        EXPECT_FALSE(IsMeasuring);
+        EXPECT_FALSE(main->TickTimer.isValid());
+        EXPECT_FALSE(bool(ComBuf->OnValue));
+        EXPECT_FALSE(bool(ComBuf->OnMax));
+        EXPECT_FALSE(bool(ComBuf->OnMin));
+    }
+
+    // What the main window's indicator shows, read from its digits.
+    QString IndicatorText() const { return LcdShownText(*main->TempIndicator); }
 
     QStringList Shown() const { return messages.Texts(); }
     std::string ShownText() const { return messages.Texts().join(" | ").toStdString(); }

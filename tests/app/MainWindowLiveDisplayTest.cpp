@@ -4,7 +4,6 @@
 #include "MainWindowFixture.h"
 
 #include "sim/InstrumentWire.h"
-#include "support/LcdText.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -32,9 +31,6 @@ protected:
             main->TickTimer.start();
         ASSERT_TRUE(PumpUntil([this] { return main->TickCount() >= 10; }));
     }
-
-    // What the indicator shows, read from its digits.
-    QString Shown() const { return LcdShownText(*main->TempIndicator); }
 
     std::array<int, 4> Counts() const { return {LineCount(1), LineCount(2), LineCount(3), LineCount(4)}; }
 
@@ -80,27 +76,27 @@ TEST_F(LiveDisplay, IndicatorWaitsTenTicksWhileTheGraphTakesEveryValue)
     Value(1, 102.5);
     // Only a machine that stalled for 100 ms may have refreshed already.
     if (sinceStart.elapsed() < 100) {
-        EXPECT_EQ(Shown(), QString());
+        EXPECT_EQ(IndicatorText(), QString());
         EXPECT_EQ(graph->TemperatureLabel()->text(), labelBefore);
     }
     EXPECT_EQ(LineCount(1), 2);
 
     WaitForTenTicks();
     // Other channels never reach the indicator, nor use up the ticks.
-    const QString before = Shown();
+    const QString before = IndicatorText();
     Value(2, 555.0);
-    EXPECT_EQ(Shown(), before);
+    EXPECT_EQ(IndicatorText(), before);
     EXPECT_GE(main->TickCount(), 10u);
     QElapsedTimer sinceRefresh;
     sinceRefresh.start();
     Value(1, 103.25);
-    EXPECT_EQ(Shown(), QStringLiteral("103.25"));
+    EXPECT_EQ(IndicatorText(), QStringLiteral("103.25"));
     EXPECT_EQ(graph->TemperatureLabel()->text(), QStringLiteral("103.25°C"));
     EXPECT_LE(main->TickCount(), unsigned(sinceRefresh.elapsed() / 10));
 
     Value(1, 104.0);
     if (sinceRefresh.elapsed() < 100) {
-        EXPECT_EQ(Shown(), QStringLiteral("103.25"));
+        EXPECT_EQ(IndicatorText(), QStringLiteral("103.25"));
     }
     EXPECT_EQ(LineCount(1), 4);
     EXPECT_EQ(LineCount(2), 1);
@@ -121,11 +117,11 @@ TEST_F(LiveDisplay, IndicatorFollowsAFastStreamAtMostEveryHundredMilliseconds)
     QDeadlineTimer deadline(10000);
     int values = 0;
     while (refreshes.size() < 4 && !deadline.hasExpired()) {
-        const QString shown = Shown();
+        const QString shown = IndicatorText();
         const qint64 before = clockOfTest.elapsed();
         Value(1, 200.0 + ++values);
         const qint64 after = clockOfTest.elapsed();
-        if (Shown() != shown)
+        if (IndicatorText() != shown)
             refreshes.push_back({before, after});
         QThread::msleep(4);
     }
@@ -161,7 +157,7 @@ TEST_F(LiveDisplay, IndicatorAndTemperatureLabelShowEveryValueWholeAtEveryPrecis
             WaitForTenTicks();
             Value(1, c.value);
             const QString text = QString::fromLatin1(c.texts[precision]);
-            EXPECT_EQ(Shown(), text);
+            EXPECT_EQ(IndicatorText(), text);
             EXPECT_EQ(graph->TemperatureLabel()->text(), text + QStringLiteral("°C"));
         }
     }
@@ -212,7 +208,7 @@ TEST_F(LiveDisplay, ExtremesOnBothWindowsAndWhatClearingKeeps)
     EXPECT_EQ(main->TminLabel->text(), QStringLiteral("Tmin"));
     EXPECT_EQ(graph->TmaxLabel()->text(), tmax);
     EXPECT_EQ(graph->TminLabel()->text(), tmin);
-    EXPECT_EQ(Shown(), QString());
+    EXPECT_EQ(IndicatorText(), QString());
     EXPECT_EQ(Counts(), (std::array<int, 4>{0, 0, 0, 0}));
     const double now = QDateTimeToDateTime(clock);
     EXPECT_NEAR(axis.Min(), now, 1e-9);

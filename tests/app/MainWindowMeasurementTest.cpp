@@ -2,7 +2,6 @@
 // commands, recording into the archive, body temperature, and a connection
 // that fails in the middle of a recording.
 #include "RecordingFixture.h"
-#include "support/LcdText.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,16 +53,12 @@ TEST_P(StartStop, RunStateCommandFollowsTheDescription)
     EXPECT_FALSE(main->actFileOpen->isEnabled());
     EXPECT_FALSE(main->FileArhiv->isEnabled());
     ASSERT_TRUE(PumpUntil([this] { return LineCount(1) >= 3; })) << "no values reached the graph";
-    EXPECT_TRUE(PumpUntil([this] { return !LcdShownText(*main->TempIndicator).isEmpty(); }))
+    EXPECT_TRUE(PumpUntil([this] { return !IndicatorText().isEmpty(); }))
         << "the indicator never showed a value";
 
     main->actStopExecute();
     EXPECT_EQ(RunStateCommands(sim), c.afterStop);
-    EXPECT_FALSE(IsMeasuring);
-    EXPECT_FALSE(main->TickTimer.isValid());
-    EXPECT_FALSE(bool(ComBuf->OnValue));
-    EXPECT_FALSE(bool(ComBuf->OnMax));
-    EXPECT_FALSE(bool(ComBuf->OnMin));
+    ExpectMeasurementEnded();
     EXPECT_DOUBLE_EQ(main->TempIndicator->value(), 0.0);
     EXPECT_TRUE(main->actFileOpen->isEnabled());
     EXPECT_TRUE(main->actFileSave->isEnabled());
@@ -101,9 +96,7 @@ TEST_F(MainWindowTest, StartRefusedByTheInstrumentDoesNotStart)
 {
     Pyrosim& sim = SimOn(1);
     StartAndScan();
-    pyrosim::Faults faults;
-    faults.refused = {73};
-    sim.SetFaults(faults);
+    sim.SetFaults(Pyrosim::Refusing({73}));
 
     main->actStartExecute();
     EXPECT_FALSE(IsMeasuring);
@@ -159,9 +152,7 @@ TEST_F(Recording, SwitchedOffDuringTheMeasurementKeepsWhatWasRecorded)
 
 TEST_F(Recording, UnknownGraphModeLeavesAnEmptyFile)
 {
-    pyrosim::Faults faults;
-    faults.refused = {10};
-    StartRecording(0, faults);
+    StartRecording(0, Pyrosim::Refusing({10}));
     ASSERT_TRUE(IsMeasuring);
     EXPECT_EQ(Pirometr()->GModes.ActiveGMode, -1);
     EXPECT_FALSE(Pirometr()->ArhFile->Opened());
@@ -199,9 +190,7 @@ TEST_F(Recording, TwoFailuresInARowDisconnectAndKeepTheFile)
     sim.ChangeState([](pyrosim::InstrumentState& s) { s.streaming = false; });
     PumpUntilQuiet();
     const std::vector<double> graphed = LineValues(1);
-    pyrosim::Faults faults;
-    faults.silent = true;
-    sim.SetFaults(faults);
+    sim.SetFaults(Pyrosim::Silent());
 
     main->ReadBodyTemp();
     ASSERT_NE(Pirometr(), nullptr) << "one failure must not disconnect";
@@ -210,11 +199,7 @@ TEST_F(Recording, TwoFailuresInARowDisconnectAndKeepTheFile)
 
     EXPECT_EQ(Pirometr(), nullptr);
     EXPECT_FALSE(main->cpDRV.Connected());
-    EXPECT_FALSE(IsMeasuring);
-    EXPECT_FALSE(main->TickTimer.isValid());
-    EXPECT_FALSE(bool(ComBuf->OnValue));
-    EXPECT_FALSE(bool(ComBuf->OnMax));
-    EXPECT_FALSE(bool(ComBuf->OnMin));
+    ExpectMeasurementEnded();
     EXPECT_EQ(main->ConnectLEDLabel->Caption(), QStringLiteral("Соединение разорвано"));
     EXPECT_EQ(LineCount(1), 0);
     EXPECT_TRUE(main->actFileOpen->isEnabled());
@@ -270,9 +255,7 @@ TEST_F(BodyTemperature, ReadAtConnectionAndByTheTimer)
 
 TEST_F(BodyTemperature, FailedReadingKeepsTheLabelsAndPausesTheTimer)
 {
-    pyrosim::Faults faults;
-    faults.silent = true;
-    sim->SetFaults(faults);
+    sim->SetFaults(Pyrosim::Silent());
     sim->ClearLog();
 
     main->BodyTempTimerTimer();

@@ -32,27 +32,6 @@ struct DisobeyedStopCase {
 
 void PrintTo(const DisobeyedStopCase& c, std::ostream* os) { *os << c.name; }
 
-pyrosim::Faults Silent()
-{
-    pyrosim::Faults f;
-    f.silent = true;
-    return f;
-}
-
-pyrosim::Faults BadChecksum()
-{
-    pyrosim::Faults f;
-    f.badChecksum = true;
-    return f;
-}
-
-pyrosim::Faults Refusing(std::set<int> codes)
-{
-    pyrosim::Faults f;
-    f.refused = std::move(codes);
-    return f;
-}
-
 class DisobeyedStop : public Recording, public ::testing::WithParamInterface<DisobeyedStopCase> {};
 
 TEST_P(DisobeyedStop, EndsTheMeasurementAndShowsTheError)
@@ -65,12 +44,8 @@ TEST_P(DisobeyedStop, EndsTheMeasurementAndShowsTheError)
 
     main->actStopExecute();
     EXPECT_EQ(Shown(), QStringList{vendrix::ErrorText(c.error)});
-    EXPECT_FALSE(IsMeasuring);
-    EXPECT_FALSE(main->TickTimer.isValid());
-    EXPECT_FALSE(bool(ComBuf->OnValue));
-    EXPECT_FALSE(bool(ComBuf->OnMax));
-    EXPECT_FALSE(bool(ComBuf->OnMin));
-    EXPECT_EQ(LcdShownText(*main->TempIndicator), QString());
+    ExpectMeasurementEnded();
+    EXPECT_EQ(IndicatorText(), QString());
     EXPECT_TRUE(main->actFileOpen->isEnabled());
     EXPECT_TRUE(main->cpDRV.Connected());
     ASSERT_NE(Pirometr(), nullptr);
@@ -92,9 +67,9 @@ TEST_P(DisobeyedStop, EndsTheMeasurementAndShowsTheError)
 
 INSTANTIATE_TEST_SUITE_P(
     Instrument, DisobeyedStop,
-    ::testing::Values(DisobeyedStopCase{"Silent", Silent(), vendrix::ErrNoAnswer},
-                      DisobeyedStopCase{"RefusesTheStop", Refusing({73}), vendrix::ErrNotSupported},
-                      DisobeyedStopCase{"AnswersWithABadChecksum", BadChecksum(), vendrix::ErrChecksum}),
+    ::testing::Values(DisobeyedStopCase{"Silent", Pyrosim::Silent(), vendrix::ErrNoAnswer},
+                      DisobeyedStopCase{"RefusesTheStop", Pyrosim::Refusing({73}), vendrix::ErrNotSupported},
+                      DisobeyedStopCase{"AnswersWithABadChecksum", Pyrosim::BadChecksum(), vendrix::ErrChecksum}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedStartCase {
@@ -118,7 +93,7 @@ TEST_P(RefusedStart, LeavesNoRecordingBehind)
     StartAndScan();
     ASSERT_TRUE(main->cpDRV.Connected());
     AutoSave = true;
-    sim.SetFaults(Refusing(c.refused));
+    sim.SetFaults(Pyrosim::Refusing(c.refused));
 
     for (int attempt = 1; attempt <= 2 && main->cpDRV.Connected(); ++attempt) {
         SCOPED_TRACE(attempt);
@@ -180,12 +155,8 @@ TEST_P(ConnectionEnds, RecordingIsClosedAtOnceAndComplete)
     }
 
     EXPECT_FALSE(OpenInThisProcess(exe.File(kRecording)));
-    EXPECT_FALSE(IsMeasuring);
-    EXPECT_FALSE(main->TickTimer.isValid());
-    EXPECT_FALSE(bool(ComBuf->OnValue));
-    EXPECT_FALSE(bool(ComBuf->OnMax));
-    EXPECT_FALSE(bool(ComBuf->OnMin));
-    EXPECT_EQ(LcdShownText(*main->TempIndicator), QString());
+    ExpectMeasurementEnded();
+    EXPECT_EQ(IndicatorText(), QString());
     EXPECT_FALSE(main->cpDRV.Connected());
     EXPECT_EQ(main->ConnectLEDLabel->Caption(), QStringLiteral("Соединение разорвано"));
     EXPECT_EQ(main->ConnectLEDLabel->Color(), lcRed);

@@ -4,7 +4,6 @@
 #include "MainWindowFixture.h"
 
 #include "archive/ArhFile.h"
-#include "support/LcdText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,7 +59,7 @@ protected:
     // The files of the recording day, in name order.
     QStringList DayFiles() const { return QDir(exe.File(kDayFolder)).entryList(QDir::Files, QDir::Name); }
 
-    bool IndicatorShowsAValue() const { return !LcdShownText(*main->TempIndicator).isEmpty(); }
+    bool IndicatorShowsAValue() const { return !IndicatorText().isEmpty(); }
 
     // The values of a channel's graph line, in order.
     std::vector<double> LineValues(int channel) const

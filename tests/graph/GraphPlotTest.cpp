@@ -98,6 +98,8 @@ int RedPixels(const QImage& image)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
+            // A one-pixel line that falls between two pixel rows is drawn
+            // half bright in both, so any clearly red pixel counts.
             if (c.red() > 100 && c.green() < 60 && c.blue() < 60)
                 ++red;
         }
@@ -139,16 +141,7 @@ TEST_F(GraphPlotRedraw, RendersTheLinesOnTheField)
         w.Line(1)->AddXY(t0 + i / 86400.0, 500);
     const QImage image = plot.ToPixmap(600, 400).toImage();
     ASSERT_EQ(image.size(), QSize(600, 400));
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            // A one-pixel line that falls between two pixel rows is drawn
-            // half bright in both, so any clearly red pixel counts.
-            if (c.red() > 100 && c.green() < 60 && c.blue() < 60)
-                ++red;
-        }
-    EXPECT_GT(red, 100);   // line 1 is red by default
+    EXPECT_GT(RedPixels(image), 100);   // line 1 is red by default
 }
 
 TEST_F(GraphPlotRedraw, AReversedRangeIsRefused)

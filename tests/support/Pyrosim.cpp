@@ -85,3 +85,24 @@ void Pyrosim::ChangeState(const std::function<void(pyrosim::InstrumentState&)>& 
 {
     instrument_->ChangeState(change);
 }
+
+pyrosim::Faults Pyrosim::Silent()
+{
+    pyrosim::Faults f;
+    f.silent = true;
+    return f;
+}
+
+pyrosim::Faults Pyrosim::BadChecksum()
+{
+    pyrosim::Faults f;
+    f.badChecksum = true;
+    return f;
+}
+
+pyrosim::Faults Pyrosim::Refusing(std::set<int> codes)
+{
+    pyrosim::Faults f;
+    f.refused = std::move(codes);
+    return f;
+}

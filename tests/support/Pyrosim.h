@@ -5,7 +5,7 @@
 //   Pyrosim sim("Piro21");                // profile sim/profiles/Piro21.ini
 //   TCommPortDriver port; port.SetPortName(sim.DevicePath()); port.Connect();
 //   ... sim.Log() == QStringList{"73 01"} ...
-//   pyrosim::Faults faults; faults.silent = true; sim.SetFaults(faults);
+//   sim.SetFaults(Pyrosim::Silent());
 //   sim.ChangeState([](pyrosim::InstrumentState& s) { s.status = 0x05; });
 //
 // The three profiles match data/ini/Piro21.pir, Piro32.pir and Piro45.pir;
@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <set>
 #include <thread>
 
 class Pyrosim {
@@ -44,6 +45,11 @@ public:
     void ChangeState(const std::function<void(pyrosim::InstrumentState&)>& change);
 
     pyrosim::Instrument& Instrument() { return *instrument_; }
+
+    // Faults of one kind, for SetFaults.
+    static pyrosim::Faults Silent();
+    static pyrosim::Faults BadChecksum();
+    static pyrosim::Faults Refusing(std::set<int> codes);
 
 private:
     std::unique_ptr<pyrosim::Instrument> instrument_;

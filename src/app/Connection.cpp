@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/PortMap.h"
 #include "app/PortProblems.h"
+#include "app/ProgSettings.h"
 #include "archive/ArhFile.h"
 #include "device/Pirometr.h"
 #include "link/ComBuf.h"
@@ -54,6 +55,7 @@ void TfrmMain::FindDevice()
     if (scanning_)
         return;
     const QScopedValueRollback<bool> scanning(scanning_, true);
+    scanWaitMs_ = ReadScanWait(ExeDir);
     const std::array<TPortMapping, 4> mappings = PortMappings();
     ShowPortMappings(mappings);
     QList<TPortProblem> problems;
@@ -105,7 +107,7 @@ bool TfrmMain::TryConnect()
 
     SetPirometr(std::make_unique<TPirometr>());
     TPirometr* model = Pirometr();
-    ReadSignature(cpDRV, model->Signature, scanning_ ? SignatureWait::Scan : SignatureWait::Full);
+    ReadSignature(cpDRV, model->Signature, scanning_ ? scanWaitMs_ : vendrix::kFirstByteTimeoutMs);
     if (model->Signature.TypeNum == 0) {
         ClearDevicePanel();
         ConnectLEDLabel->SetColor(lcRed);

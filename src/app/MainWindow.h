@@ -283,4 +283,5 @@ private:
     int Precision_ = 2;
     bool shown_ = false;
     bool scanning_ = false;   // FindDevice runs; signatures are read with the scan's short wait
+    int scanWaitMs_ = 0;      // that wait, from the settings at the scan's start
 };

@@ -1,6 +1,9 @@
 #include "app/ProgSettings.h"
 
 #include "platform/IniFile.h"
+#include "vendrix/Vendrix.h"
+
+#include <algorithm>
 
 QString ProgSetFileName(const QString& exeDir)
 {
@@ -59,6 +62,13 @@ QString ReadHomePage(const QString& exeDir)
 {
     const TIniFile ini(ProgSetFileName(exeDir));
     return ini.ReadString(ProgSet::SecMain, ProgSet::KeyHomePage, QString());
+}
+
+int ReadScanWait(const QString& exeDir)
+{
+    const TIniFile ini(ProgSetFileName(exeDir));
+    const int wait = ini.ReadInteger(ProgSet::SecPorts, ProgSet::KeyScanWait, vendrix::kScanFirstByteTimeoutMs);
+    return std::clamp(wait, ProgSet::MinScanWait, ProgSet::MaxScanWait);
 }
 
 TGraphSettings ReadGraphSettings(const QString& exeDir)

@@ -42,6 +42,11 @@ bool WriteProgSetDialogSettings(const QString& exeDir, const QString& arhivFolde
 // The address that "Домашняя страница" opens; empty when none is set.
 QString ReadHomePage(const QString& exeDir);
 
+// The port scan's wait for the signature answer to begin, in milliseconds:
+// vendrix::kScanFirstByteTimeoutMs when the key is missing or not a number,
+// else the key's value within MinScanWait..MaxScanWait.
+int ReadScanWait(const QString& exeDir);
+
 // What the graph window reads: colours as 0x00BBGGRR integers.
 struct TGraphSettings {
     int MaxPoint = ProgSet::DefMaxPoint;

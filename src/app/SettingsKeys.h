@@ -59,5 +59,10 @@ inline constexpr char SecPorts[] = "Ports";
 inline constexpr int PortCount = 4;
 inline constexpr const char* KeyCom[PortCount] = {"Com1", "Com2", "Com3", "Com4"};
 inline constexpr const char* DefCom[PortCount] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+// How long, in milliseconds, the port scan waits for an instrument to begin
+// its answer: more for adapters with a long latency (Bluetooth, network).
+inline constexpr char KeyScanWait[] = "ScanWait";
+inline constexpr int MinScanWait = 10;
+inline constexpr int MaxScanWait = 1000;
 
 } // namespace ProgSet

@@ -17,12 +17,7 @@ namespace {
 using vendrix::AnswerWait;
 using vendrix::FitsCapacity;
 
-// Generous for an instrument that is slow to start its answer.
-constexpr int kFirstByteTimeoutMs = 300;
-// The signature read of a port scan: the answer begins after the 8 request
-// bytes (4 ms at 19200 baud) plus an adapter's latency (16 ms at most for
-// the usual USB bridges), so four silent ports cost well under 0.4 s.
-constexpr int kScanFirstByteTimeoutMs = 50;
+using vendrix::kFirstByteTimeoutMs;
 // From the start of an answer to its end: 2 x 259 + 2 bytes take 270 ms at
 // 19200 baud, with frames in between.
 constexpr int kAnswerTimeoutMs = 700;
@@ -73,8 +68,18 @@ public:
                 deadline.setRemainingTime(kAnswerTimeoutMs);
                 extended = true;
             }
-            if (deadline.hasExpired())
-                break;
+            if (deadline.hasExpired()) {
+                // This thread may have been held up past the deadline while
+                // the answer came: what has arrived counts, and a start or
+                // frames seen only now move the deadline as above.
+                const bool started = wait_->Started();
+                const bool frames = sawFrames_;
+                if (!port_.WaitForData(0) && !port_.Connected())
+                    return vendrix::ErrPortClosed;
+                if (wait_->Started() == started && sawFrames_ == frames)
+                    break;
+                continue;
+            }
             if (!port_.WaitForData(int(deadline.remainingTime())) && !port_.Connected())
                 return vendrix::ErrPortClosed;
         }
@@ -188,14 +193,13 @@ void ShowError(int code)
     MessageDlg(vendrix::ErrorText(code), DlgType::Error, MsgButtons::OK);
 }
 
-void ReadSignature(TCommPortDriver& port, TPiroSignature& signature, SignatureWait wait)
+void ReadSignature(TCommPortDriver& port, TPiroSignature& signature, int firstByteTimeoutMs)
 {
     static_assert(sizeof(TPiroSignature) == vendrix::kSignatureSize, "the signature is 20 bytes");
     unsigned char buffer[vendrix::kSignatureSize] = {};
     int length = 0;
     signature = TPiroSignature{};
-    const int firstByteMs = wait == SignatureWait::Scan ? kScanFirstByteTimeoutMs : kFirstByteTimeoutMs;
-    if (RunCommand(port, vendrix::kSignatureCode, buffer, vendrix::kSignatureSize - 1, length, firstByteMs) ==
+    if (RunCommand(port, vendrix::kSignatureCode, buffer, vendrix::kSignatureSize - 1, length, firstByteTimeoutMs) ==
             vendrix::Ok &&
         length == vendrix::kSignatureSize)
         std::memcpy(&signature, buffer, sizeof buffer);

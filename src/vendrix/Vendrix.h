@@ -56,16 +56,21 @@ int Command(TCommPortDriver& port, int code, unsigned char* data, int capacity, 
 // negative codes.
 void ShowError(int code);
 
-// How long ReadSignature waits for the answer to begin. A port scan must
-// pass silent ports quickly: an instrument starts its answer within a few
-// milliseconds, so the scan waits briefly, and as long as any command only
-// where measurement frames show that an instrument is on the line. Once the
-// answer has begun it has the whole answer time in either case.
-enum class SignatureWait { Full, Scan };
+namespace vendrix {
+// How long a command waits for its answer to begin.
+constexpr int kFirstByteTimeoutMs = 300;
+// The wait a port scan gives the signature answer by default: an instrument
+// starts its answer within a few milliseconds, so silent ports cost little.
+constexpr int kScanFirstByteTimeoutMs = 50;
+}  // namespace vendrix
 
 // Fills the signature; writes type number 0 (and zeros throughout) when the
-// instrument does not answer or answers wrongly.
-void ReadSignature(TCommPortDriver& port, TPiroSignature& signature, SignatureWait wait = SignatureWait::Full);
+// instrument does not answer or answers wrongly. The answer must begin
+// within `firstByteTimeoutMs`, or within kFirstByteTimeoutMs where
+// measurement frames show that an instrument is on the line; once it has
+// begun it has the whole answer time.
+void ReadSignature(TCommPortDriver& port, TPiroSignature& signature,
+                   int firstByteTimeoutMs = vendrix::kFirstByteTimeoutMs);
 
 // Signed values as the instrument sends them, most significant byte first,
 // sign and magnitude: b3 = -1 for two bytes (15-bit magnitude, -32767 to

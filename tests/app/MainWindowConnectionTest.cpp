@@ -66,6 +66,24 @@ INSTANTIATE_TEST_SUITE_P(Com2, InstrumentOnThirdPort, ::testing::Values(Com2Answ
                              return std::string(info.param == Com2Answer::TypeZero ? "TypeZero" : "Silent");
                          });
 
+// The scan's wait for the signature comes from the settings: an instrument
+// behind a slow adapter, found by choosing its port with the default wait,
+// is found by the scan once the wait is raised.
+TEST_F(MainWindowTest, ScanWaitsAsLongAsTheSettingsSay)
+{
+    exe.WriteFile(QStringLiteral("ini/ProgSet.ini"), "[Ports]\r\nScanWait=400\r\n");
+    Pyrosim& sim = SimOn(1, QStringLiteral("Piro21"), [](pyrosim::InstrumentState& s) { s.streaming = false; });
+    pyrosim::Faults slow;
+    slow.answerDelayMs = 150;
+    sim.SetFaults(slow);
+    StartAndScan();
+
+    ASSERT_NE(Pirometr(), nullptr) << ShownText();
+    EXPECT_EQ(Pirometr()->Signature.TypeNum, 21);
+    EXPECT_EQ(main->cpDRV.PortName(), PortName(1));
+    EXPECT_TRUE(messages.shown.empty()) << ShownText();
+}
+
 TEST_F(MainWindowTest, PortWithoutInstrumentIsClosedAgainAndMarked)
 {
     Pyrosim& first = SimOn(1, QStringLiteral("Piro21"), [](pyrosim::InstrumentState& s) { s.typeNum = 0; });

@@ -43,6 +43,10 @@ protected:
             exe.CopyData(QString::fromLatin1(file));
         for (int n = 1; n <= 4; ++n)
             SetPortOverride(n, exe.File(QStringLiteral("nodev%1").arg(n)));
+        // The simulators are threads of this process: on a loaded machine
+        // one may begin its answer later than an instrument would, so the
+        // scan waits as long as any command does.
+        exe.WriteFile(QStringLiteral("ini/ProgSet.ini"), "[Ports]\r\nScanWait=300\r\n");
     }
 
     void TearDown() override

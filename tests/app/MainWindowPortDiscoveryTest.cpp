@@ -121,6 +121,7 @@ TEST_F(PortDiscovery, ThePortBeingTriedIsShownWhileTheScanRuns)
 // their generous time-outs either way.
 TEST_F(PortDiscovery, SlowInstrumentIsReached)
 {
+    exe.WriteFile(QStringLiteral("ini/ProgSet.ini"), "");   // the scan's default wait
     for (const bool streaming : {true, false}) {
         SCOPED_TRACE(streaming ? "streaming" : "quiet");
         Pyrosim& sim = SimOn(

@@ -75,4 +75,27 @@ TEST(ProgSettingsTest, ReadsTheValuesOfTheFile)
     EXPECT_EQ(graph.GridColor, 8421504);
 }
 
+TEST(ProgSettingsTest, ScanWaitIsKeptWithinItsLimits)
+{
+    const struct {
+        const char* file;
+        int wait;
+    } cases[] = {
+        {"", 50},
+        {"[Ports]\r\nScanWait=200\r\n", 200},
+        {"[Ports]\r\nScanWait=slow\r\n", 50},
+        {"[Ports]\r\nScanWait=\r\n", 50},
+        {"[Ports]\r\nScanWait=0\r\n", 10},
+        {"[Ports]\r\nScanWait=-5\r\n", 10},
+        {"[Ports]\r\nScanWait=99999999999\r\n", 50},
+        {"[Ports]\r\nScanWait=86400000\r\n", 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempExeDir dir;
+        dir.WriteFile("ini/ProgSet.ini", c.file);
+        EXPECT_EQ(ReadScanWait(dir.Path()), c.wait);
+    }
+}
+
 } // namespace

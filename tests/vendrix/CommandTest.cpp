@@ -61,20 +61,20 @@ TEST_F(CommandOnPyrosim, SilentInstrumentLeavesTypeNumberZero)
 
 // A port scan waits briefly for the signature, unless measurement frames on
 // the line show that an instrument is there; the full wait stays for a
-// port the user chose.
+// port the user chose. The margins leave room for a loaded machine.
 TEST_F(CommandOnPyrosim, ScanWaitsBrieflyUnlessFramesShowAnInstrument)
 {
     const struct {
         const char* name;
         bool streaming;
         int answerDelayMs;
-        SignatureWait wait;
+        int waitMs;
         int typeNum;
     } cases[] = {
-        {"prompt instrument, scan", false, 0, SignatureWait::Scan, 21},
-        {"slow quiet instrument, scan", false, 150, SignatureWait::Scan, 0},
-        {"slow quiet instrument, chosen port", false, 150, SignatureWait::Full, 21},
-        {"slow streaming instrument, scan", true, 150, SignatureWait::Scan, 21},
+        {"prompt instrument, scan", false, 0, 200, 21},
+        {"slow quiet instrument, scan", false, 250, vendrix::kScanFirstByteTimeoutMs, 0},
+        {"slow quiet instrument, chosen port", false, 150, vendrix::kFirstByteTimeoutMs, 21},
+        {"slow streaming instrument, scan", true, 150, vendrix::kScanFirstByteTimeoutMs, 21},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,9 +87,32 @@ TEST_F(CommandOnPyrosim, ScanWaitsBrieflyUnlessFramesShowAnInstrument)
         faults.answerDelayMs = c.answerDelayMs;
         sim->SetFaults(faults);
         TPiroSignature signature;
-        ReadSignature(*port, signature, c.wait);
+        ReadSignature(*port, signature, c.waitMs);
         EXPECT_EQ(signature.TypeNum, c.typeNum);
     }
+}
+
+// The window thread can be held up past the deadline while the answer
+// arrives, here by a slow frame handler: the bytes waiting on the line count
+// before the time-out does.
+TEST_F(CommandOnPyrosim, AnswerThatArrivedWhileTheThreadWasHeldUpIsTaken)
+{
+    Open(QStringLiteral("Piro21"), 100);
+    QThread::msleep(30);
+    port->DeliverPending();
+    bool heldUp = false;
+    port->OnReceiveData = [&heldUp](TCommPortDriver&, const QByteArray&) {
+        if (!heldUp)
+            QThread::msleep(vendrix::kFirstByteTimeoutMs + 100);
+        heldUp = true;
+    };
+    pyrosim::Faults faults;
+    faults.answerDelayMs = 20;   // after the first frame
+    sim->SetFaults(faults);
+    TPiroSignature signature;
+    ReadSignature(*port, signature, vendrix::kScanFirstByteTimeoutMs);
+    EXPECT_TRUE(heldUp);
+    EXPECT_EQ(signature.TypeNum, 21);
 }
 
 TEST_F(CommandOnPyrosim, CoefficientWrittenIsReadBack)

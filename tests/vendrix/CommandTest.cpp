@@ -72,9 +72,9 @@ TEST_F(CommandOnPyrosim, ScanWaitsBrieflyUnlessFramesShowAnInstrument)
         int typeNum;
     } cases[] = {
         {"prompt instrument, scan", false, 0, 200, 21},
-        {"slow quiet instrument, scan", false, 250, vendrix::kScanFirstByteTimeoutMs, 0},
+        {"slow quiet instrument, scan", false, 250, 100, 0},
         {"slow quiet instrument, chosen port", false, 150, vendrix::kFirstByteTimeoutMs, 21},
-        {"slow streaming instrument, scan", true, 150, vendrix::kScanFirstByteTimeoutMs, 21},
+        {"slow streaming instrument, scan", true, 200, 100, 21},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,3 +22,16 @@ function(caloriva_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench"
     BUILD_WITH_INSTALL_RPATH OFF BUILD_RPATH "${CALORIVA_DLL_DIR};${CALORIVA_BIN_DIR}")
 endfunction()
+
+# caloriva_picture_tool(NAME SOURCES... LIBS libs...)
+# A tool that draws windows of the program into PNG files for docs/ and the
+# help pages (scripts/window-pictures.sh runs them). Not a benchmark, so it
+# goes to tools/, outside the folder the benchmark runner looks in.
+function(caloriva_picture_tool name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS} caloriva_windowpicture)
+  target_compile_definitions(${name} PRIVATE CALORIVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools"
+    BUILD_WITH_INSTALL_RPATH OFF BUILD_RPATH "${CALORIVA_DLL_DIR};${CALORIVA_BIN_DIR}")
+endfunction()

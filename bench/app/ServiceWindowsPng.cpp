@@ -10,14 +10,13 @@
 #include "app/ProgSettings.h"
 #include "app/Startup.h"
 #include "sim/Instrument.h"
+#include "WindowPicture.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -25,14 +24,6 @@
 #include <thread>
 
 namespace {
-
-void Wait(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 // Runs `command`, which opens a modal window; once it is up, `prepare`
 // readies it, the picture is saved and the window is closed.
@@ -49,10 +40,7 @@ bool Picture(const QString& file, const std::function<void()>& command,
         poll.stop();
         if (prepare)
             prepare(*modal);
-        Wait(settleMs);
-        saved = modal->grab().save(file, "PNG");
-        if (!saved)
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        saved = SavePicture(*modal, file, settleMs);
         modal->close();
     });
     poll.start();
@@ -96,7 +84,7 @@ int main(int argc, char** argv)
         // The first show scans the ports from the message loop.
         main.show();
         for (int i = 0; i < 100 && !main.cpDRV.Connected(); ++i)
-            Wait(50);
+            Settle(50);
         main.EnterFactoryMode();
 
         ok &= Picture(out + "/password-prompt.png", [] { QString password; AskPassword(password); },
@@ -107,7 +95,7 @@ int main(int argc, char** argv)
                       });
         ok &= Picture(out + "/settings-dialog.png", [&] { main.actProgSetExecute(); });
         main.actStartExecute();
-        Wait(500);
+        Settle(500);
         ok &= Picture(out + "/graph-mode-window.png", [&] { main.actGModeExecute(); });
         ok &= Picture(out + "/connect-quality-window.png", [&] { main.actConnectQuolityExecute(); }, {}, 1500);
         main.actStopExecute();

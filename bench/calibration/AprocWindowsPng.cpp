@@ -10,40 +10,18 @@
 #include "platform/RxSpinEdit.h"
 #include "sim/Instrument.h"
 #include "vendrix/Vendrix.h"
+#include "WindowPicture.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
-#include <QPixmap>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <thread>
 #include <qcustomplot.h>
-
-namespace {
-
-void Settle(int ms)
-{
-    QElapsedTimer wait;
-    wait.start();
-    while (wait.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool Save(QWidget& window, const char* file)
-{
-    Settle(300);
-    if (window.grab().save(QString::fromLocal8Bit(file), "PNG"))
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", file);
-    return false;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -82,7 +60,7 @@ int main(int argc, char** argv)
             link.Port = &port;
             TAprocTableForm table(nullptr, link);
             table.show();
-            if (!Save(table, argv[1]))
+            if (!SavePicture(table, QString::fromLocal8Bit(argv[1])))
                 status = 1;
 
             // The graph editor runs modally from the table editor: picture
@@ -107,7 +85,7 @@ int main(int argc, char** argv)
                 graph->Mover->Release();
                 graph->RefreshPoints();
                 graph->StatusPanels[0]->setText(PositionText(1780.0, 4571.2));
-                if (!Save(*graph, argv[2]))
+                if (!SavePicture(*graph, QString::fromLocal8Bit(argv[2])))
                     status = 1;
                 graph->close();
             });

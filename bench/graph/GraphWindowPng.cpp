@@ -5,12 +5,11 @@
 #include "graph/Graphic.h"
 #include "platform/DateTime.h"
 #include "platform/LEDLabel.h"
+#include "WindowPicture.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
@@ -60,15 +59,8 @@ int main(int argc, char** argv)
 
         w.resize(1000, 640);
         w.show();
-        QElapsedTimer wait;
-        wait.start();
-        while (wait.elapsed() < 300)
-            app.processEvents(QEventLoop::AllEvents, 20);
-        const QPixmap picture = w.grab();
-        if (!picture.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-            std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        if (!SavePicture(w, QString::fromLocal8Bit(argv[1])))
             status = 1;
-        }
     }
     SetClock({});
     DoneAppState();

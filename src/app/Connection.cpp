@@ -52,10 +52,9 @@ void TfrmMain::FindDevice()
 {
     // The window is repainted while the scan runs, and nothing may start a
     // second scan meanwhile.
-    if (scanning_)
+    if (scanWaitMs_ > 0)
         return;
-    const QScopedValueRollback<bool> scanning(scanning_, true);
-    scanWaitMs_ = ReadScanWait(ExeDir);
+    const QScopedValueRollback<int> scanning(scanWaitMs_, ReadScanWait(ExeDir));
     const std::array<TPortMapping, 4> mappings = PortMappings();
     ShowPortMappings(mappings);
     QList<TPortProblem> problems;
@@ -107,7 +106,7 @@ bool TfrmMain::TryConnect()
 
     SetPirometr(std::make_unique<TPirometr>());
     TPirometr* model = Pirometr();
-    ReadSignature(cpDRV, model->Signature, scanning_ ? scanWaitMs_ : vendrix::kFirstByteTimeoutMs);
+    ReadSignature(cpDRV, model->Signature, scanWaitMs_ > 0 ? scanWaitMs_ : vendrix::kFirstByteTimeoutMs);
     if (model->Signature.TypeNum == 0) {
         ClearDevicePanel();
         ConnectLEDLabel->SetColor(lcRed);

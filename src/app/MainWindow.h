@@ -282,6 +282,7 @@ private:
     TMFPrintDlg* PrintDlg_ = nullptr;
     int Precision_ = 2;
     bool shown_ = false;
-    bool scanning_ = false;   // FindDevice runs; signatures are read with the scan's short wait
-    int scanWaitMs_ = 0;      // that wait, from the settings at the scan's start
+    // While FindDevice runs: the scan's wait for a signature to begin, from
+    // the settings at the scan's start; 0 otherwise.
+    int scanWaitMs_ = 0;
 };

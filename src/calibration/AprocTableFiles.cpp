@@ -103,11 +103,6 @@ void TAprocTableForm::LoadButtonClick()
     for (const TAprocFileRow& row : table.Rows) {
         ++i;
         SetCell(grid, i, colNumber, QString::number(i));
-        SetCell(grid, i, colTemp, AprocValueText(row.Temp, 10));
-        SetCell(grid, i, colCode, AprocValueText(row.Code, 10));
-        if (twoCodes_) {
-            SetCell(grid, i, colCode2, AprocValueText(row.Code2, 10));
-            SetCell(grid, i, colRatio, AprocRatioText(row.Code, row.Code2));
-        }
+        ShowRow(grid, i, row.Temp, row.Code, row.Code2);
     }
 }

@@ -2,7 +2,6 @@
 // list of curves with its colours.
 #include "calibration/AprocCurve.h"
 #include "calibration/AprocGraphForm.h"
-#include "calibration/PointMover.h"
 
 #include "platform/Messages.h"
 #include "platform/RxSpinEdit.h"

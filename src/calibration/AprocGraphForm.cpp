@@ -294,9 +294,10 @@ void TfrmAprocGraph::SetupLines(TPirometr* Model, const TAprocLink& link)
     const int lines = Mover->Lists.size() >= 3 ? 3 : 1;
     cbActiveLine->clear();
     for (int j = 0; j < lines; ++j) {
+        const QString legend = Legend(Model, j);
         ndsXYLine[std::size_t(j)]->setVisible(true);
-        ndsXYLine[std::size_t(j)]->setName(Legend(Model, j));
-        cbActiveLine->addItem(Legend(Model, j));
+        ndsXYLine[std::size_t(j)]->setName(legend);
+        cbActiveLine->addItem(legend);
     }
     RefreshPoints();
 }

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-const char* const kAprocFileFilter = "Файл с таблицей аппроксимации (*.ini)|*.ini|Все файлы|*.*";
-const char* const kAprocLoadTitle = "Загрузка таблицы апроксимации";
-
 namespace {
 
 const QString kTemp = QStringLiteral("Temp");

@@ -11,9 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-extern const char* const kAprocFileFilter;
-extern const char* const kAprocLoadTitle;
-
 struct TAprocFileRow {
     std::int32_t Temp = 0;
     std::int32_t Code = 0;

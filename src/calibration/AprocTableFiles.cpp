@@ -14,6 +14,8 @@
 
 namespace {
 
+const QString kFileFilter = QStringLiteral("Файл с таблицей аппроксимации (*.ini)|*.ini|Все файлы|*.*");
+
 // The proposed name: the date as the system writes short dates and the
 // time, with the characters a file name cannot hold replaced by points.
 QString ProposedFileName()
@@ -49,7 +51,7 @@ void TAprocTableForm::SaveButtonClick()
     TFileDialogOptions options;
     options.Title = QStringLiteral("Сохранение таблицы апроксимации");
     options.FileName = ProposedFileName();
-    QString fileName = SaveFileDialog(this, QString::fromUtf8(kAprocFileFilter), folder, QStringLiteral(".ini"), options);
+    QString fileName = SaveFileDialog(this, kFileFilter, folder, QStringLiteral(".ini"), options);
     if (fileName.isEmpty())
         return;
     if (options.FilterIndex == 1)
@@ -85,8 +87,8 @@ void TAprocTableForm::SaveButtonClick()
 void TAprocTableForm::LoadButtonClick()
 {
     TFileDialogOptions options;
-    options.Title = QString::fromUtf8(kAprocLoadTitle);
-    const QString fileName = OpenFileDialog(this, QString::fromUtf8(kAprocFileFilter), AprocFolder(), options);
+    options.Title = QStringLiteral("Загрузка таблицы апроксимации");
+    const QString fileName = OpenFileDialog(this, kFileFilter, AprocFolder(), options);
     if (fileName.isEmpty())
         return;
     QTableWidget* grid = ActiveGrid();
@@ -103,11 +105,6 @@ void TAprocTableForm::LoadButtonClick()
     for (const TAprocFileRow& row : table.Rows) {
         ++i;
         SetCell(grid, i, colNumber, QString::number(i));
-        SetCell(grid, i, colTemp, AprocValueText(row.Temp, 10));
-        SetCell(grid, i, colCode, AprocValueText(row.Code, 10));
-        if (twoCodes_) {
-            SetCell(grid, i, colCode2, AprocValueText(row.Code2, 10));
-            SetCell(grid, i, colRatio, AprocRatioText(row.Code, row.Code2));
-        }
+        ShowRow(grid, i, row.Temp, row.Code, row.Code2);
     }
 }

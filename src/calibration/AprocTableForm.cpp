@@ -210,13 +210,17 @@ void TAprocTableForm::ShowTable(int n)
     if (n == 0)
         n = AprocCount;
     n = std::min(n, kAprocMaxRows);
-    for (int i = 1; i <= n; ++i) {
-        SetCell(grid, i, colTemp, AprocValueText(AprocTemp[i], 10));
-        SetCell(grid, i, colCode, AprocValueText(AprocCode[i], 10));
-        if (twoCodes_) {
-            SetCell(grid, i, colCode2, AprocValueText(AprocCode2[i], 10));
-            SetCell(grid, i, colRatio, AprocRatioText(AprocCode[i], AprocCode2[i]));
-        }
+    for (int i = 1; i <= n; ++i)
+        ShowRow(grid, i, AprocTemp[i], AprocCode[i], AprocCode2[i]);
+}
+
+void TAprocTableForm::ShowRow(QTableWidget* grid, int row, std::int32_t temp, std::int32_t code, std::int32_t code2)
+{
+    SetCell(grid, row, colTemp, AprocValueText(temp, 10));
+    SetCell(grid, row, colCode, AprocValueText(code, 10));
+    if (twoCodes_) {
+        SetCell(grid, row, colCode2, AprocValueText(code2, 10));
+        SetCell(grid, row, colRatio, AprocRatioText(code, code2));
     }
 }
 

@@ -87,6 +87,9 @@ private:
     void BuildWindow();
     void MoveRow(QTableWidget* grid, int from, int to);
     void ClearRows(QTableWidget* grid);
+    // A row of thousandths with all their digits, and for a two-code table
+    // the ratio of its codes.
+    void ShowRow(QTableWidget* grid, int row, std::int32_t temp, std::int32_t code, std::int32_t code2);
     // Table files are kept in Aproc/ of the archive folder.
     QString AprocFolder() const;
 

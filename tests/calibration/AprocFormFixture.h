@@ -3,24 +3,23 @@
 // pseudo-terminal, the real port driver and Vendrix, a current device model
 // read from the shipped description, and a disconnect hook that does what
 // the main window's Disconnect does.
+#include "PlotMouse.h"
+
 #include "app/AppState.h"
 #include "calibration/AprocGraphForm.h"
 #include "calibration/AprocTableForm.h"
 #include "device/Pirometr.h"
 #include "platform/CommPortDriver.h"
 #include "platform/Messages.h"
+#include "plugins/QtPrinters.h"
 #include "support/Pyrosim.h"
 #include "support/TempExeDir.h"
 #include "vendrix/Vendrix.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QTableWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
-#include <qcustomplot.h>
 
 class AprocForms : public ::testing::Test {
 protected:
@@ -111,17 +110,6 @@ protected:
         return line;
     }
 
-    // A mouse event on the plot at plot values (x, y).
-    static void Mouse(QCustomPlot* plot, QEvent::Type type, double x, double y,
-                      Qt::KeyboardModifiers modifiers = Qt::NoModifier, double pixelShift = 0)
-    {
-        const QPointF pos(plot->xAxis->coordToPixel(x) + pixelShift, plot->yAxis->coordToPixel(y));
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-        QMouseEvent event(type, pos, plot->mapToGlobal(pos), button, buttons, modifiers);
-        QApplication::sendEvent(plot, &event);
-    }
-
     // First member: installed before anything can show a message.
     ScriptedResponder messages;
     TempExeDir exe;
@@ -132,5 +120,3 @@ protected:
     int gmodeReads = 0;
     int gmodeAnswer = -1;
 };
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

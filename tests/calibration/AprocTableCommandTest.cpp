@@ -1,17 +1,15 @@
 // The factory command "Таблица аппроксимации" of the main window on a
 // simulated two-code instrument: a point dragged in the graph editor,
 // applied, is in the instrument and in the table opened again.
+#include "PlotMouse.h"
+
 #include "app/MainWindowFixture.h"
 #include "calibration/AprocGraphForm.h"
 #include "calibration/AprocTableForm.h"
-#include "calibration/PointMover.h"
 #include "plugins/ModalWatcher.h"
 #include "vendrix/Vendrix.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QTableWidget>
-#include <qcustomplot.h>
 
 namespace {
 
@@ -20,17 +18,9 @@ using AprocTableCommand = MainWindowTest;
 void AltDrag(QCustomPlot* plot, double x, double fromY, double toY)
 {
     plot->replot();
-    const auto send = [plot](QEvent::Type type, double px, double py) {
-        const QPointF pos(plot->xAxis->coordToPixel(px), plot->yAxis->coordToPixel(py));
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, pos, plot->mapToGlobal(pos), button,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton),
-                          Qt::AltModifier);
-        QApplication::sendEvent(plot, &event);
-    };
-    send(QEvent::MouseButtonPress, x, fromY);
-    send(QEvent::MouseMove, x, toY);
-    send(QEvent::MouseButtonRelease, x, toY);
+    Mouse(plot, QEvent::MouseButtonPress, x, fromY, Qt::AltModifier);
+    Mouse(plot, QEvent::MouseMove, x, toY, Qt::AltModifier);
+    Mouse(plot, QEvent::MouseButtonRelease, x, toY, Qt::AltModifier);
 }
 
 TEST_F(AprocTableCommand, AnEditInTheGraphEditorReachesTheInstrumentAndComesBack)

@@ -98,7 +98,6 @@ bool TfrmMain::TryConnect()
         UpdateActions();
         return false;
     }
-    cpDRV.OnDeviceLost = [this](TCommPortDriver&) { cpDRVDeviceLost(); };
     QThread::msleep(20);
     cpDRV.PurgeRX();
     cpDRV.PurgeTX();

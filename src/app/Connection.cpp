@@ -97,7 +97,6 @@ bool TfrmMain::TryConnect()
         UpdateActions();
         return false;
     }
-    cpDRV.OnDeviceLost = [this](TCommPortDriver&) { cpDRVDeviceLost(); };
     QThread::msleep(20);
     cpDRV.PurgeRX();
     cpDRV.PurgeTX();

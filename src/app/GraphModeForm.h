@@ -51,8 +51,6 @@ public:
     // the one the instrument reports; the model's ActiveGMode follows the
     // selection, or becomes -1 when the instrument does not answer.
     void FillForm();
-    // The selected mode, counted from 1: the data byte of both commands.
-    unsigned char ModeByte() const { return ModeByte_; }
 
     TRadioGroup* RadioGroup1 = nullptr;
     QPushButton* OkBtn = nullptr;
@@ -64,5 +62,6 @@ public slots:
 
 private:
     TCommPortDriver& port_;
+    // The selected mode, counted from 1: the data byte of both commands.
     unsigned char ModeByte_ = 0;
 };

@@ -62,6 +62,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     connect(f1, &QShortcut::activated, this, [this] { FormKeyDown(kKeyF1); });
     FormCreate();
     SetDisconnectHandler([this] { Disconnect(); });
+    cpDRV.OnDeviceLost = [this](TCommPortDriver&) { cpDRVDeviceLost(); };
 }
 
 TfrmMain::~TfrmMain()

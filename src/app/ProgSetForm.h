@@ -10,7 +10,6 @@
 #include <QString>
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;

@@ -1,6 +1,7 @@
 // The correction coefficient control against the simulated instrument: each
 // way of changing it sends the new value at once, a refused change is undone
 // in the control, and nothing is sent while the port is closed.
+#include "KeyInput.h"
 #include "MainWindowFixture.h"
 
 #include "platform/RxSpinEdit.h"
@@ -66,15 +67,8 @@ protected:
         switch (g) {
         case Gesture::ArrowUp: static_cast<QAbstractSpinBox*>(spin)->stepBy(1); break;
         case Gesture::ArrowDown: static_cast<QAbstractSpinBox*>(spin)->stepBy(-1); break;
-        case Gesture::PageUp:
-        case Gesture::PageDown: {
-            const int key = g == Gesture::PageUp ? Qt::Key_PageUp : Qt::Key_PageDown;
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-            QCoreApplication::sendEvent(spin, &press);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-            QCoreApplication::sendEvent(spin, &release);
-            break;
-        }
+        case Gesture::PageUp: PressKey(spin, Qt::Key_PageUp); break;
+        case Gesture::PageDown: PressKey(spin, Qt::Key_PageDown); break;
         case Gesture::WheelUp:
         case Gesture::WheelDown: {
             const QPoint angle(0, g == Gesture::WheelUp ? 120 : -120);

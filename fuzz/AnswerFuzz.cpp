@@ -40,8 +40,6 @@ Outcome Wait(int code, int capacity, const std::vector<QByteArray>& chunks)
     return out;
 }
 
-QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ')); }
-
 void AnyBytes(FuzzedDataProvider& in)
 {
     const int code = in.ConsumeIntegral<std::uint8_t>();

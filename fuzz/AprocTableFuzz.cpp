@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QString fileName = ScratchDir() + QStringLiteral("/table.ini");
     WriteScratchFile(fileName, bytes);
-    const QString detail = QStringLiteral("%1 codes in %2").arg(twoCodes ? 2 : 1).arg(QString::fromLatin1(bytes.toHex(' ')));
+    const QString detail = QStringLiteral("%1 codes in %2").arg(twoCodes ? 2 : 1).arg(Hex(bytes));
     const TAprocTable defaults = Defaults();
 
     const TAprocFileTable table = LoadAprocTableFile(fileName, defaults, twoCodes);

@@ -81,7 +81,7 @@ void AnyFile(FuzzedDataProvider& in)
     const QByteArray bytes(reinterpret_cast<const char*>(rest.data()), qsizetype(rest.size()));
     const QString source = ScratchDir() + QStringLiteral("/any.prv");
     WriteScratchFile(source, bytes);
-    const QString detail = QString::fromLatin1(bytes.toHex(' '));
+    const QString detail = Hex(bytes);
 
     TArhFile file;
     TArh arh;

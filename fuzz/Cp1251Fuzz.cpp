@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString text = Cp1251ToString(bytes);
-    FUZZ_CHECK(text.size() == bytes.size(), QString::fromLatin1(bytes.toHex(' ')));
-    FUZZ_CHECK(StringToCp1251(text) == bytes, QString::fromLatin1(bytes.toHex(' ')));
+    FUZZ_CHECK(text.size() == bytes.size(), Hex(bytes));
+    FUZZ_CHECK(StringToCp1251(text) == bytes, Hex(bytes));
 
     // The same bytes read as UTF-16 text, which holds any character.
     QString any(qsizetype(size / 2), Qt::Uninitialized);
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(any.data(), data, std::size_t(any.size()) * 2);
     const QByteArray encoded = StringToCp1251(any);
     const QString decoded = Cp1251ToString(encoded);
-    const QString detail = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(any.utf16()), any.size() * 2).toHex(' '));
+    const QString detail = Hex(QByteArray(reinterpret_cast<const char*>(any.utf16()), any.size() * 2));
     qsizetype j = 0;
     for (qsizetype i = 0; i < any.size(); ++i, ++j) {
         FUZZ_CHECK(j < decoded.size(), detail);

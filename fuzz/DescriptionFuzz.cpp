@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QDir().mkpath(exeDir + QStringLiteral("/ini"));
     const QByteArray file(reinterpret_cast<const char*>(data), qsizetype(size));
     WriteScratchFile(exeDir + QStringLiteral("/ini/Piro7.pir"), file);
-    const QString detail = QString::fromLatin1(file.toHex(' '));
+    const QString detail = Hex(file);
 
     ScriptedResponder messages;
     TPirometr model;

@@ -47,6 +47,8 @@ QByteArray ReadScratchFile(const QString& fileName)
     return f.readAll();
 }
 
+QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ')); }
+
 void FuzzFail(const char* invariant, const QString& detail, const char* file, int line)
 {
     std::fprintf(stderr, "\nBROKEN INVARIANT at %s:%d: %s\n%s\n", file, line, invariant,

@@ -17,6 +17,9 @@ QString ScratchDir();
 void WriteScratchFile(const QString& fileName, const QByteArray& bytes);
 QByteArray ReadScratchFile(const QString& fileName);
 
+// Bytes as spaced hex pairs, for the detail of a failed check.
+QString Hex(const QByteArray& bytes);
+
 [[noreturn]] void FuzzFail(const char* invariant, const QString& detail, const char* file, int line);
 
 #define FUZZ_CHECK(condition, detail)                                 \

@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteScratchFile(fileName, before);
     TIniFile ini(fileName);
     const QString detail = QStringLiteral("[%1] %2=%3 in %4")
-                               .arg(section, key, value, QString::fromLatin1(before.toHex(' ')));
+                               .arg(section, key, value, Hex(before));
 
     const QStringList sections = ini.ReadSections();
     const Values old = ReadAll(ini, sections);
@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++suffix;
     const std::size_t removed = a.size() - prefix - suffix;
     const std::size_t added = b.size() - prefix - suffix;
-    const QString afterDetail = detail + QStringLiteral(" gave ") + QString::fromLatin1(after.toHex(' '));
+    const QString afterDetail = detail + QStringLiteral(" gave ") + Hex(after);
     FUZZ_CHECK(after == before || (removed <= 1 && added >= 1 && added <= 2 && added >= removed), afterDetail);
     if (removed == 1)
         FUZZ_CHECK(added == 1, afterDetail);

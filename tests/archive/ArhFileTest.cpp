@@ -6,19 +6,16 @@
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
 
+#include "support/EventLoop.h"
 #include "support/TempExeDir.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -344,19 +341,6 @@ TEST_F(ArhFileTest, RecordingReachesTheDiskAboutOnceASecond)
     ExpectSamePoints(ReadFromDisk(Recording()).Points, written);
 }
 
-// Runs the event loop until `done` holds or the time-out passes.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 TEST_F(ArhFileTest, RecordingReachesTheDiskWhenNoFurtherRecordComes)
 {
     // A clock that stands still: only the event loop can flush.
@@ -364,13 +348,14 @@ TEST_F(ArhFileTest, RecordingReachesTheDiskWhenNoFurtherRecordComes)
     TArhFile arh;
     ASSERT_TRUE(arh.Open(Recording()));
     arh.WriteHead(TemperatureMode());
-    ASSERT_TRUE(PumpUntil([this] { return QFileInfo(Recording()).size() > 0; })) << "the header stayed in memory";
+    ASSERT_TRUE(PumpUntil([this] { return QFileInfo(Recording()).size() > 0; }, 5000)) << "the header stayed in memory";
     ExpectSameMode(ReadFromDisk(Recording()).GMode, TemperatureMode());
 
     for (const TArhLine& p : SomePoints())
         arh.AddLine(p);
     EXPECT_TRUE(ReadFromDisk(Recording()).Points.empty()) << "no flush per record";
-    ASSERT_TRUE(PumpUntil([this] { return ReadFromDisk(Recording()).Points.size() == SomePoints().size(); }))
+    ASSERT_TRUE(PumpUntil([this] { return ReadFromDisk(Recording()).Points.size() == SomePoints().size(); },
+                          5000))
         << "the last records stayed in memory";
     EXPECT_TRUE(arh.Opened());
     ExpectSamePoints(ReadFromDisk(Recording()).Points, SomePoints());

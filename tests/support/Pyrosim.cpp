@@ -1,11 +1,9 @@
 #include "support/Pyrosim.h"
 
+#include "support/EventLoop.h"
 #include "support/TempExeDir.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QThread>
 #include <stdexcept>
 
 namespace {
@@ -56,14 +54,7 @@ void Pyrosim::ClearLog()
 
 bool Pyrosim::WaitForLog(const QString& line, int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!Log().contains(line)) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
+    return PumpUntil([&] { return Log().contains(line); }, timeoutMs);
 }
 
 pyrosim::Faults Pyrosim::Faults() const

@@ -1,6 +1,7 @@
 #include "vendrix/VendrixTestSupport.h"
 
 #include "device/PiroSignature.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -8,18 +9,6 @@
 #include <thread>
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 2000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 TEST(CommPortDriver, MissingDeviceFailsCleanly)
 {
@@ -87,7 +76,7 @@ TEST_F(CommPortDriverOnPyrosim, ReceivedBytesReachTheHandlerFromTheEventLoop)
         EXPECT_EQ(&sender, port.get());
         bytes += data.size();
     };
-    EXPECT_TRUE(WaitFor([&] { return bytes >= 14; }));
+    EXPECT_TRUE(PumpUntil([&] { return bytes >= 14; }));
 
     // A cleared handler hears nothing more.
     port->OnReceiveData = nullptr;
@@ -105,7 +94,7 @@ TEST_F(CommPortDriverOnPyrosim, HandlerMayClearItselfWhileRunning)
         ++calls;
         sender.OnReceiveData = nullptr;
     };
-    EXPECT_TRUE(WaitFor([&] { return calls > 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return calls > 0; }));
     EXPECT_EQ(calls, 1);
 }
 
@@ -119,11 +108,11 @@ TEST_F(CommPortDriverOnPyrosim, InstrumentGoneClosesThePortAndTellsTheOwnerOnce)
         ++lost;
     };
     sim.reset();
-    EXPECT_TRUE(WaitFor([&] { return lost > 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return lost > 0; }));
     unsigned char data[3] = {};
     int length = 0;
     EXPECT_EQ(Command(*port, 3, data, 2, length), vendrix::ErrPortClosed);
-    WaitFor([] { return false; }, 200);
+    PumpUntil([] { return false; }, 200);
     EXPECT_EQ(lost, 1);
 }
 
@@ -137,9 +126,7 @@ TEST_F(CommPortDriverOnPyrosim, LossNoticedInsideAnExchangeIsToldAfterIt)
     };
     // The exchange waits for an answer that never comes; the line goes
     // away meanwhile.
-    pyrosim::Faults faults;
-    faults.silent = true;
-    sim->SetFaults(faults);
+    sim->SetFaults(Pyrosim::Silent());
     std::thread ender([this] {
         QThread::msleep(50);
         sim.reset();
@@ -150,7 +137,7 @@ TEST_F(CommPortDriverOnPyrosim, LossNoticedInsideAnExchangeIsToldAfterIt)
     EXPECT_NE(Command(*port, 3, data, 2, length), vendrix::Ok);
     exchanging = false;
     ender.join();
-    EXPECT_TRUE(WaitFor([&] { return lost > 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return lost > 0; }));
     EXPECT_EQ(lost, 1);
 }
 
@@ -167,7 +154,7 @@ TEST_F(CommPortDriverOnPyrosim, LossOfAPortClosedSinceIsNotTold)
     EXPECT_EQ(lost, 0);
     // The owner lets the port go before the event loop tells it.
     port->Disconnect();
-    WaitFor([] { return false; }, 200);
+    PumpUntil([] { return false; }, 200);
     EXPECT_EQ(lost, 0);
 }
 

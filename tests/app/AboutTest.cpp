@@ -3,28 +3,13 @@
 #include "FileCommandsFixture.h"
 
 #include "app/About.h"
+#include "support/EventLoop.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-
-namespace {
-
-// Runs the event loop until `done` or two seconds pass.
-template <typename F>
-bool WaitFor(F done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-}  // namespace
 
 class AboutTest : public FileCommandsTest {
 protected:
@@ -64,7 +49,7 @@ TEST_F(AboutTest, ClosesOnEscAndOnADoubleClickOnItsPicture)
             QApplication::sendEvent(icon, &dbl);
         }
         // Closed and freed: the box exists for one showing.
-        EXPECT_TRUE(WaitFor([&] { return about.isNull(); }));
+        EXPECT_TRUE(PumpUntil([&] { return about.isNull(); }));
     }
 }
 
@@ -73,11 +58,11 @@ TEST_F(AboutTest, ClosesWhenItLosesTheFocus)
     QPointer<TAbout> about = ShowAbout();
     ASSERT_FALSE(about.isNull());
     about->activateWindow();
-    if (!WaitFor([&] { return about->isActiveWindow(); }))
+    if (!PumpUntil([&] { return about->isActiveWindow(); }))
         GTEST_SKIP() << "the window system gives no focus to windows here";
     QWidget other;
     other.show();
     other.activateWindow();
 
-    EXPECT_TRUE(WaitFor([&] { return about.isNull(); }));
+    EXPECT_TRUE(PumpUntil([&] { return about.isNull(); }));
 }

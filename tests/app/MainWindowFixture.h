@@ -15,6 +15,7 @@
 #include "platform/IniFile.h"
 #include "platform/LEDLabel.h"
 #include "platform/Messages.h"
+#include "support/EventLoop.h"
 #include "support/LcdText.h"
 #include "support/Pyrosim.h"
 #include "support/TempExeDir.h"
@@ -99,17 +100,10 @@ protected:
             ASSERT_TRUE(ini.WriteString(section, key, value)) << key.toStdString();
     }
 
-    // Runs the event loop until `done` holds or the time-out passes.
+    // The project's wait, with more time for a whole window's start.
     static bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000)
     {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(2);
-        }
-        return true;
+        return ::PumpUntil(done, timeoutMs);
     }
 
     // Runs the event loop until no byte has arrived on the port for `quietMs`.

@@ -18,6 +18,7 @@
 #include "support/EventLoop.h"
 #include "support/LcdText.h"
 #include "support/Pyrosim.h"
+#include "support/QtPrinters.h"
 #include "support/TempExeDir.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -158,6 +158,3 @@ protected:
     TfrmMain* main = nullptr;
     TGraphic* graph = nullptr;
 };
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

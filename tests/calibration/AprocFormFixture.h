@@ -11,7 +11,7 @@
 #include "device/Pirometr.h"
 #include "platform/CommPortDriver.h"
 #include "platform/Messages.h"
-#include "plugins/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "support/Pyrosim.h"
 #include "support/TempExeDir.h"
 #include "vendrix/Vendrix.h"

@@ -2,7 +2,7 @@
 // window does with the port's receive handler afterwards.
 #include "LoadedLibraries.h"
 #include "ModalWatcher.h"
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "support/Pyrosim.h"
 #include "support/TempExeDir.h"
 

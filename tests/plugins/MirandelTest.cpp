@@ -2,7 +2,7 @@
 // library, Vendrix on a pseudo-terminal with pyrosim as the instrument.
 #include "LoadedLibraries.h"
 #include "ModalWatcher.h"
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "support/Pyrosim.h"
 #include "support/TempExeDir.h"
 

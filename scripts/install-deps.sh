@@ -10,6 +10,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth imagemagick
   cups printer-driver-cups-pdf poppler-utils python3-xlrd
+  # The recorder as a service, plant publishing and the new exports.
+  libsystemd-dev libmosquitto-dev mosquitto mosquitto-clients libxlsxwriter-dev
+  python3-openpyxl python3-numpy lintian
   # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes.
   clang-14 libclang-rt-14-dev
 )

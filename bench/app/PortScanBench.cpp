@@ -1,7 +1,7 @@
 // The port scan with no instrument attached: four pseudo-terminals that
 // open but never answer, the worst case a user waits through at start-up.
 #include "app/MainWindow.h"
-#include "app/PortMap.h"
+#include "core/PortMap.h"
 #include "app/Startup.h"
 #include "device/Pirometr.h"
 #include "platform/Messages.h"

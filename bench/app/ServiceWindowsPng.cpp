@@ -3,11 +3,11 @@
 // window while it is open: service_windows_png OUTPUT_FOLDER
 //   graph-mode-window.png, password-prompt.png, settings-dialog.png,
 //   connect-quality-window.png
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/ConnectQuality.h"
 #include "app/GetValue.h"
-#include "app/PortMap.h"
-#include "app/ProgSettings.h"
+#include "core/PortMap.h"
+#include "core/ProgSettings.h"
 #include "app/Startup.h"
 #include "sim/Instrument.h"
 #include "WindowPicture.h"

@@ -1,7 +1,7 @@
 // Loading a recording of one million records into the graph window, as the
 // open command does: reading, sorting onto the lines, fitting the axes.
 // args: channels the records are spread over
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/Startup.h"
 #include "archive/ArhFile.h"
 #include "device/Pirometr.h"

@@ -1,7 +1,7 @@
 // Shows the approximation table editor and its graph editor on a simulated
 // two-code instrument (pyrosim in a thread on a pseudo-terminal) and saves
 // each window as a PNG: aproc_windows_png TABLE.png GRAPH.png
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "calibration/AprocGraphForm.h"
 #include "calibration/AprocTableForm.h"
 #include "calibration/PointMover.h"

@@ -1,7 +1,7 @@
 // The cost of the graph's two hot paths: appending one live point, and one
 // redraw of four full lines (the default limit of 32 000 points each), over
 // the whole time range and zoomed in.
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "graph/Graphic.h"
 
 #include <benchmark/benchmark.h>

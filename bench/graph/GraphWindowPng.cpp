@@ -1,6 +1,6 @@
 // Shows the graph window offscreen with four filled lines and saves it as a
 // PNG: graph_window_png OUTPUT.png
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "device/GraphMode.h"
 #include "graph/Graphic.h"
 #include "platform/DateTime.h"

@@ -1,7 +1,7 @@
 // The main of the benchmarks that use the program's windows: a headless
 // QApplication, the application-wide state with a temporary program folder,
 // and a responder so that no question blocks a run.
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "platform/Messages.h"
 
 #include <QApplication>

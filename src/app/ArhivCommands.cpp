@@ -1,6 +1,6 @@
 #include "app/ArhivCommands.h"
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "device/Pirometr.h"
 #include "platform/FileUtils.h"
 

@@ -1,6 +1,6 @@
 #include "app/ArhivForm.h"
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/ArhivCommands.h"
 #include "app/MainWindow.h"
 #include "platform/FileUtils.h"

@@ -2,7 +2,7 @@
 // step the user makes sent at once, stored in flash on request.
 #include "app/MainWindow.h"
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "device/Pirometr.h"
 #include "platform/RxSpinEdit.h"
 #include "vendrix/Vendrix.h"

@@ -1,6 +1,6 @@
 #include "app/ConnectQuality.h"
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "link/ComBuf.h"
 
 #include <QFrame>

@@ -2,11 +2,11 @@
 // port commands and the factory switch of the command line.
 #include "app/MainWindow.h"
 
-#include "app/AppState.h"
-#include "app/CommandLine.h"
-#include "app/PortMap.h"
-#include "app/PortProblems.h"
-#include "app/ProgSettings.h"
+#include "core/AppState.h"
+#include "core/CommandLine.h"
+#include "core/PortMap.h"
+#include "core/PortProblems.h"
+#include "core/ProgSettings.h"
 #include "archive/ArhFile.h"
 #include "device/Pirometr.h"
 #include "link/ComBuf.h"

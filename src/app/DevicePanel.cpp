@@ -2,7 +2,7 @@
 // instrument's description and the factory mode offer.
 #include "app/MainWindow.h"
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/DisplayText.h"
 #include "device/Pirometr.h"
 

@@ -3,13 +3,13 @@
 // settings and the home page.
 #include "app/MainWindow.h"
 
-#include "app/AppState.h"
-#include "app/CommandLine.h"
+#include "core/AppState.h"
+#include "core/CommandLine.h"
 #include "app/DisplayText.h"
 #include "app/GetValue.h"
 #include "app/HelpPages.h"
 #include "app/ProgSetForm.h"
-#include "app/ProgSettings.h"
+#include "core/ProgSettings.h"
 #include "device/Pirometr.h"
 #include "platform/DateTime.h"
 #include "platform/Messages.h"

@@ -1,7 +1,7 @@
 #include "app/DisplayText.h"
 
-#include "app/ProgSettings.h"
-#include "app/AppState.h"
+#include "core/ProgSettings.h"
+#include "core/AppState.h"
 #include "device/PiroSignature.h"
 #include "platform/NumberText.h"
 

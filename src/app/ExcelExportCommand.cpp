@@ -1,6 +1,6 @@
 // "Экспортировать в Excel": the graph's lines into a spreadsheet file, which
 // is then shown in the desktop's spreadsheet program.
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/MainWindow.h"
 #include "app/UserInputBlock.h"
 #include "app/WaitCursor.h"

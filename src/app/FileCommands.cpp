@@ -1,6 +1,6 @@
 // Opening, saving and browsing recorded files, and the about box.
 #include "app/About.h"
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/ArhivCommands.h"
 #include "app/ArhivForm.h"
 #include "app/MainWindow.h"

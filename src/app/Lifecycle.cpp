@@ -1,9 +1,9 @@
 // Creation, first show and closing of the main window.
 #include "app/MainWindow.h"
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/HelpPages.h"
-#include "app/ProgSettings.h"
+#include "core/ProgSettings.h"
 #include "archive/ArhFile.h"
 #include "device/Pirometr.h"
 #include "link/ComBuf.h"

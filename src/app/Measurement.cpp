@@ -3,9 +3,9 @@
 // stop and clear commands of a measurement.
 #include "app/MainWindow.h"
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/DisplayText.h"
-#include "app/ProgSettings.h"
+#include "core/ProgSettings.h"
 #include "archive/ArhFile.h"
 #include "archive/FreeFileName.h"
 #include "device/Pirometr.h"

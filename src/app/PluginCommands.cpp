@@ -1,7 +1,7 @@
 // The commands served by plug-in form libraries named in the description.
 #include "app/MainWindow.h"
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "device/PluginLoader.h"
 #include "device/Pirometr.h"
 #include "vendrix/Vendrix.h"

@@ -1,8 +1,8 @@
 #include "app/ProgSetForm.h"
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/MainWindow.h"
-#include "app/ProgSettings.h"
+#include "core/ProgSettings.h"
 #include "platform/Messages.h"
 
 #include <QCheckBox>

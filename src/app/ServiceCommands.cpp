@@ -1,7 +1,7 @@
 // The service-command window's command and the connection quality window.
 #include "app/MainWindow.h"
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/ConnectQuality.h"
 #include "app/GraphModeForm.h"
 #include "device/Pirometr.h"

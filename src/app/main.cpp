@@ -1,7 +1,7 @@
 // Caloriva: the application-wide state first, then the windows in their
 // start-up order; the main window scans the ports once it is shown.
-#include "app/AppState.h"
-#include "app/CommandLine.h"
+#include "core/AppState.h"
+#include "core/CommandLine.h"
 #include "app/Startup.h"
 #include "platform/Language.h"
 

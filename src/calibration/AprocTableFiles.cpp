@@ -3,7 +3,7 @@
 #include "calibration/AprocTableFile.h"
 #include "calibration/AprocTableForm.h"
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "platform/DateTime.h"
 #include "platform/Messages.h"
 

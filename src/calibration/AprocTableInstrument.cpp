@@ -2,7 +2,7 @@
 // created, checking it and writing it back on "Применить".
 #include "calibration/AprocTableForm.h"
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "device/Pirometr.h"
 #include "platform/Messages.h"
 #include "vendrix/Vendrix.h"

@@ -1,7 +1,7 @@
 #include "graph/Graphic.h"
 
-#include "app/AppState.h"
-#include "app/ProgSettings.h"
+#include "core/AppState.h"
+#include "core/ProgSettings.h"
 #include "device/GraphMode.h"
 #include "device/Pirometr.h"
 #include "graph/ColorSwatch.h"

@@ -1,5 +1,5 @@
 // The window-free rules of the file commands.
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/ArhivCommands.h"
 #include "support/TempExeDir.h"
 

@@ -2,7 +2,7 @@
 // The start-up windows in a temporary program folder, created as the
 // program creates them, with a scripted responder for every message and
 // file dialog, and helpers that write archive files.
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "archive/ArhFile.h"

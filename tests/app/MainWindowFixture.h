@@ -3,10 +3,10 @@
 // temporary program folder with the shipped description files. Ports Com1 to
 // Com4 point at missing devices until a test puts a simulated instrument on
 // one of them with SimOn(n).
-#include "app/AppState.h"
-#include "app/CommandLine.h"
+#include "core/AppState.h"
+#include "core/CommandLine.h"
 #include "app/MainWindow.h"
-#include "app/PortMap.h"
+#include "core/PortMap.h"
 #include "app/Startup.h"
 #include "device/Pirometr.h"
 #include "graph/Graphic.h"

@@ -5,7 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/ProgSetForm.h"
-#include "app/ProgSettings.h"
+#include "core/ProgSettings.h"
 #include "plugins/ModalWatcher.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "FileCommandsFixture.h"
 
 #include "app/ArhivForm.h"
-#include "app/PortMap.h"
+#include "core/PortMap.h"
 #include "support/Pyrosim.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 // the main window's Disconnect does.
 #include "PlotMouse.h"
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "calibration/AprocGraphForm.h"
 #include "calibration/AprocTableForm.h"
 #include "device/Pirometr.h"

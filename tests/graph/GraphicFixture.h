@@ -1,7 +1,7 @@
 #pragma once
 // A graph window in a temporary program folder, with the clock fixed at
 // 9 December 2025, 14:05:00.
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "graph/Graphic.h"
 #include "platform/DateTime.h"
 #include "support/TempExeDir.h"

@@ -1,6 +1,6 @@
 #include "GraphicFixture.h"
 
-#include "app/ProgSettings.h"
+#include "core/ProgSettings.h"
 #include "device/GraphMode.h"
 #include "graph/ColorSwatch.h"
 #include "graph/WinColor.h"

@@ -1,7 +1,7 @@
 // Printing while the print service cannot be reached: the program says
 // there is no printer and shows no dialog. The service's address is set
 // before the first use of the print system in this process.
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/Startup.h"
 #include "graph/PrintDialog.h"
 #include "platform/Messages.h"

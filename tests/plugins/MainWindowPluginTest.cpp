@@ -6,7 +6,7 @@
 #include "support/Pyrosim.h"
 #include "support/TempExeDir.h"
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/MainWindow.h"
 #include "device/Pirometr.h"
 #include "platform/Messages.h"

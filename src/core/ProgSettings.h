@@ -2,7 +2,7 @@
 // Readers of ini/ProgSet.ini for the windows that load their part of it at
 // creation. A missing file or key gives the key's default; the file is
 // opened, read and closed within each call.
-#include "app/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 
 #include <QString>
 

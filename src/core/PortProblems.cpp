@@ -1,4 +1,4 @@
-#include "app/PortProblems.h"
+#include "core/PortProblems.h"
 
 #include <QFile>
 #include <QStringList>

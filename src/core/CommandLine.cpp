@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
+#include "core/CommandLine.h"
 
-#include "app/PortMap.h"
+#include "core/PortMap.h"
 
 QStringList ProgramParams;
 

@@ -1,6 +1,6 @@
 // The message about ports that exist but did not open, on device files whose
 // owner and rights the test sets.
-#include "app/PortProblems.h"
+#include "core/PortProblems.h"
 
 #include "support/TempExeDir.h"
 

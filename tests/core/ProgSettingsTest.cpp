@@ -1,4 +1,4 @@
-#include "app/ProgSettings.h"
+#include "core/ProgSettings.h"
 
 #include "support/TempExeDir.h"
 

@@ -1,6 +1,6 @@
-#include "app/AppState.h"
-#include "app/CommandLine.h"
-#include "app/PortMap.h"
+#include "core/AppState.h"
+#include "core/CommandLine.h"
+#include "core/PortMap.h"
 
 #include "support/TempExeDir.h"
 

@@ -1,4 +1,4 @@
-#include "app/ProgSettings.h"
+#include "core/ProgSettings.h"
 
 #include "platform/IniFile.h"
 #include "vendrix/Vendrix.h"

@@ -1,8 +1,8 @@
-#include "app/PortMap.h"
+#include "core/PortMap.h"
 
-#include "app/AppState.h"
-#include "app/ProgSettings.h"
-#include "app/SettingsKeys.h"
+#include "core/AppState.h"
+#include "core/ProgSettings.h"
+#include "core/SettingsKeys.h"
 #include "platform/IniFile.h"
 
 #include <QDir>

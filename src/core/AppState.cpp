@@ -1,7 +1,7 @@
-#include "app/AppState.h"
+#include "core/AppState.h"
 
-#include "app/PortMap.h"
-#include "app/SettingsKeys.h"
+#include "core/PortMap.h"
+#include "core/SettingsKeys.h"
 #include "link/ComBuf.h"
 #include "platform/CommPortDriver.h"
 

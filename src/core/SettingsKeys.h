@@ -65,4 +65,14 @@ inline constexpr char KeyScanWait[] = "ScanWait";
 inline constexpr int MinScanWait = 10;
 inline constexpr int MaxScanWait = 1000;
 
+// Limits of the values per channel, for alarms and for the time a period
+// spends beyond them: keys Ch1High .. Ch4DelayMs. A missing or empty limit
+// is no limit.
+inline constexpr char SecAlarms[] = "Alarms";
+inline constexpr int AlarmChannels = 4;
+inline constexpr char KeyAlarmHigh[] = "High";
+inline constexpr char KeyAlarmLow[] = "Low";
+inline constexpr char KeyAlarmHysteresis[] = "Hysteresis";
+inline constexpr char KeyAlarmDelayMs[] = "DelayMs";
+
 } // namespace ProgSet

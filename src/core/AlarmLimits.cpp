@@ -1,0 +1,88 @@
+#include "core/AlarmLimits.h"
+
+#include "core/ProgSettings.h"
+#include "core/SettingsKeys.h"
+#include "platform/IniFile.h"
+#include "platform/NumberText.h"
+
+#include <cmath>
+
+namespace {
+
+QString Key(int channel, const char* name) { return QStringLiteral("Ch%1").arg(channel) + QLatin1String(name); }
+
+// Reads one number; an empty or missing key gives nothing. A value that is
+// not a finite number is noted and gives nothing.
+std::optional<double> ReadNumber(const TIniFile& ini, const QString& key, QStringList* problems)
+{
+    const QString text = ini.ReadString(ProgSet::SecAlarms, key, QString());
+    if (text.isEmpty())
+        return std::nullopt;
+    double value = 0;
+    QString normal = text;
+    // A comma is the decimal separator many users type.
+    normal.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (!TryStrToFloat(normal, value) || !std::isfinite(value)) {
+        if (problems)
+            *problems << key + QLatin1Char('=') + text + QStringLiteral(": не является числом");
+        return std::nullopt;
+    }
+    return value;
+}
+
+QString NumberText(const std::optional<double>& value)
+{
+    return value ? FloatToStrGeneral(*value, 15) : QString();
+}
+
+}  // namespace
+
+TAlarmLimits ReadAlarmLimits(const QString& exeDir, QStringList* problems)
+{
+    const TIniFile ini(ProgSetFileName(exeDir));
+    TAlarmLimits limits;
+    for (int ch = 1; ch <= ProgSet::AlarmChannels; ++ch) {
+        TAlarmLimit& limit = limits[std::size_t(ch - 1)];
+        limit.High = ReadNumber(ini, Key(ch, ProgSet::KeyAlarmHigh), problems);
+        limit.Low = ReadNumber(ini, Key(ch, ProgSet::KeyAlarmLow), problems);
+        if (limit.High && limit.Low && *limit.Low > *limit.High) {
+            if (problems)
+                *problems << Key(ch, ProgSet::KeyAlarmLow) + QLatin1Char('=') + NumberText(limit.Low) +
+                                 QStringLiteral(": нижний предел выше верхнего, пределы канала не действуют");
+            limit.High.reset();
+            limit.Low.reset();
+        }
+        const QString hysteresisKey = Key(ch, ProgSet::KeyAlarmHysteresis);
+        if (const std::optional<double> h = ReadNumber(ini, hysteresisKey, problems)) {
+            if (*h >= 0)
+                limit.Hysteresis = *h;
+            else if (problems)
+                *problems << hysteresisKey + QLatin1Char('=') + NumberText(h) +
+                                 QStringLiteral(": гистерезис не может быть отрицательным");
+        }
+        const QString delayKey = Key(ch, ProgSet::KeyAlarmDelayMs);
+        if (const std::optional<double> d = ReadNumber(ini, delayKey, problems)) {
+            if (*d >= 0 && *d <= 24.0 * 3600 * 1000)
+                limit.DelayMs = int(std::lround(*d));
+            else if (problems)
+                *problems << delayKey + QLatin1Char('=') + NumberText(d) +
+                                 QStringLiteral(": задержка вне пределов 0..86400000 мс");
+        }
+    }
+    return limits;
+}
+
+bool WriteAlarmLimits(const QString& exeDir, const TAlarmLimits& limits)
+{
+    TIniFile ini(ProgSetFileName(exeDir));
+    for (int ch = 1; ch <= ProgSet::AlarmChannels; ++ch) {
+        const TAlarmLimit& limit = limits[std::size_t(ch - 1)];
+        if (!ini.WriteString(ProgSet::SecAlarms, Key(ch, ProgSet::KeyAlarmHigh), NumberText(limit.High)) ||
+            !ini.WriteString(ProgSet::SecAlarms, Key(ch, ProgSet::KeyAlarmLow), NumberText(limit.Low)) ||
+            !ini.WriteString(ProgSet::SecAlarms, Key(ch, ProgSet::KeyAlarmHysteresis),
+                             FloatToStrGeneral(limit.Hysteresis, 15)) ||
+            !ini.WriteInteger(ProgSet::SecAlarms, Key(ch, ProgSet::KeyAlarmDelayMs), limit.DelayMs))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The limits of each channel's values, from section [Alarms] of
+// ini/ProgSet.ini: a high and a low limit, the hysteresis by which a value
+// must come back inside a limit to end its alarm, and the time a value must
+// stay beyond a limit before the alarm begins.
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+struct TAlarmLimit {
+    std::optional<double> High;
+    std::optional<double> Low;
+    double Hysteresis = 0;
+    int DelayMs = 0;
+
+    bool Any() const { return High.has_value() || Low.has_value(); }
+};
+
+// Channels 1 to 4 at indexes 0 to 3.
+using TAlarmLimits = std::array<TAlarmLimit, 4>;
+
+// A missing or empty key is no limit (or no hysteresis, no delay). A value
+// that is not a number, a negative hysteresis or delay, and a low limit
+// above the high one are left out and described in `problems` ("Ch1High=abc"
+// and why), so that a typing error never passes for a limit.
+TAlarmLimits ReadAlarmLimits(const QString& exeDir, QStringList* problems = nullptr);
+
+// Writes the four channels' keys; a missing limit is written empty. False
+// when the file could not be written.
+bool WriteAlarmLimits(const QString& exeDir, const TAlarmLimits& limits);

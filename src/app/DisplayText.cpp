@@ -1,7 +1,5 @@
 #include "app/DisplayText.h"
 
-#include "core/ProgSettings.h"
-#include "core/AppState.h"
 #include "device/PiroSignature.h"
 #include "platform/NumberText.h"
 
@@ -18,21 +16,6 @@ QString FormatIndicatorValue(double value, int precision)
 int IndicatorPositions(const QString& text)
 {
     return int(text.size() - text.count(QLatin1Char('.')));
-}
-
-QString ArhFileNameFor(const QString& exeDir, TDateTime now)
-{
-    return DefaultArhivFolder(exeDir) + "/" + ArhDayFolderName(now) + "/" +
-           FormatDateTime(QStringLiteral("hh.mm.ss"), now) + ".prv";
-}
-
-QString TypeSuffix(bool unknownType, int typeNum, int variant)
-{
-    QString suffix;
-    if (unknownType)
-        suffix = "(" + QString::number(typeNum) + ")";
-    suffix += (variant < 10 ? "-0" : "-") + QString::number(variant);
-    return suffix;
 }
 
 namespace {
@@ -61,8 +44,6 @@ QString TempRangeText(int tempMin, int tempMax)
 }
 
 QString AligningIndexText(int aligningIndex) { return "1 : " + QString::number(aligningIndex); }
-
-QString PlantNumberText(int plantNumber) { return QStringLiteral("%1").arg(plantNumber, 4, 10, QLatin1Char('0')); }
 
 QString ProgramVersionText(int programVersion)
 {

@@ -1,5 +1,9 @@
 #pragma once
-// The texts the main window shows, as plain functions of their values.
+// The texts the main window shows, as plain functions of their values. The
+// instrument's name and the names of recordings are the core's, shared with
+// the recorder.
+#include "core/InstrumentText.h"
+#include "core/Recording.h"
 #include "platform/DateTime.h"
 
 #include <QChar>
@@ -17,17 +21,11 @@ constexpr int kIndicatorDigits = 7;
 // sits between two digits and takes none.
 int IndicatorPositions(const QString& text);
 
-// exeDir/Arhiv/<dd.mm.yy>/<hh.mm.ss>.prv for a recording started at `now`.
-QString ArhFileNameFor(const QString& exeDir, TDateTime now);
-
-// "(17)" for an unknown type, then "-05" or "-12" for the variant.
-QString TypeSuffix(bool unknownType, int typeNum, int variant);
 // The wavelengths as the device panel shows them. Wavelengths above 3000 nm
 // are stored back into the signature in micrometres (rounded half to even).
 QString WaveLengthText(TPiroSignature& signature, QChar dilimiter);
 QString TempRangeText(int tempMin, int tempMax);
 QString AligningIndexText(int aligningIndex);
-QString PlantNumberText(int plantNumber);
 QString ProgramVersionText(int programVersion);
 // The kind of regulation; `known` is false for a type the window does not
 // know (the label and the PID command then stay as they are), `pid` tells

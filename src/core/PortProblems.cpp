@@ -1,5 +1,7 @@
 #include "core/PortProblems.h"
 
+#include "core/PortMap.h"
+
 #include <QFile>
 #include <QStringList>
 #include <grp.h>
@@ -68,6 +70,15 @@ QString AccessAdvice(const QList<TPortProblem>& noAccess)
 bool IsReportable(TCommPortDriver::OpenFailure failure)
 {
     return failure == Failure::NoAccess || failure == Failure::Busy;
+}
+
+bool NotePortProblem(const TCommPortDriver& port, int portNumber, const TPortMapping& mapping,
+                     QList<TPortProblem>& problems)
+{
+    if (port.Connected() || !IsReportable(port.LastFailure()) || mapping.Source == TPortSource::Default)
+        return false;
+    problems << TPortProblem{portNumber, port.DevicePath(), port.LastFailure()};
+    return true;
 }
 
 QString PortProblemsMessage(const QList<TPortProblem>& problems)

@@ -17,6 +17,16 @@ struct TPortProblem {
 // serial line is the ordinary "no instrument".
 bool IsReportable(TCommPortDriver::OpenFailure failure);
 
+struct TPortMapping;
+
+// Keeps the problem of a port that exists but did not open (no access,
+// busy), when it is worth telling: the port is one found on this machine or
+// named by the user, not one of the traditional /dev/ttyS* of a machine
+// without a UART, which are closed to most users and say nothing about the
+// instrument. False when there is nothing to tell.
+bool NotePortProblem(const TCommPortDriver& port, int portNumber, const TPortMapping& mapping,
+                     QList<TPortProblem>& problems);
+
 // One Russian message for all problems, access first; it names each device
 // and, for access, the group that owns the device and the user to add to it.
 // Empty for an empty list.

@@ -1,5 +1,6 @@
 #include "core/ProgSettings.h"
 
+#include "core/PortMap.h"
 #include "platform/IniFile.h"
 #include "vendrix/Vendrix.h"
 
@@ -81,5 +82,32 @@ TGraphSettings ReadGraphSettings(const QString& exeDir)
     s.GridColor = ini.ReadInteger(SecGraph, KeyGridColor, DefGridColor);
     for (int i = 0; i < LineCount; ++i)
         s.LineColor[i] = ini.ReadInteger(SecGraph, KeyLineColor[i], DefLineColor[i]);
+    return s;
+}
+
+TRecorderSettings ReadRecorderSettings(const QString& exeDir, QStringList* problems)
+{
+    using namespace ProgSet;
+    const TIniFile ini(ProgSetFileName(exeDir));
+    TRecorderSettings s;
+    const QString ports = ini.ReadString(SecRecorder, KeyRecorderPorts, QString());
+    if (!ports.trimmed().isEmpty()) {
+        s.Ports.clear();
+        for (const QString& part : ports.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int n = PortNumber(part.trimmed());
+            if (n == 0) {
+                if (problems)
+                    *problems << QStringLiteral("%1=%2: \"%3\" не порт Com1..Com4")
+                                     .arg(QLatin1String(KeyRecorderPorts), ports, part.trimmed());
+            } else if (!s.Ports.contains(n)) {
+                s.Ports << n;
+            }
+        }
+    }
+    s.ArchiveFolder = ini.ReadString(SecRecorder, KeyRecorderArchive, QString());
+    s.SilenceMs = std::max(ini.ReadInteger(SecRecorder, KeySilenceMs, DefSilenceMs), 100);
+    s.StatusSeconds = std::max(ini.ReadInteger(SecRecorder, KeyStatusSeconds, DefStatusSeconds), 0);
+    s.RetryMinMs = std::max(ini.ReadInteger(SecRecorder, KeyRetryMinMs, DefRetryMinMs), 10);
+    s.RetryMaxMs = std::max(ini.ReadInteger(SecRecorder, KeyRetryMaxMs, DefRetryMaxMs), s.RetryMinMs);
     return s;
 }

@@ -4,7 +4,9 @@
 // opened, read and closed within each call.
 #include "core/SettingsKeys.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // exeDir + "/ini/ProgSet.ini".
 QString ProgSetFileName(const QString& exeDir);
@@ -56,3 +58,16 @@ struct TGraphSettings {
                                          ProgSet::DefLineColor[2], ProgSet::DefLineColor[3]};
 };
 TGraphSettings ReadGraphSettings(const QString& exeDir);
+
+// What the unattended recorder reads. Times below their least sensible
+// value are raised to it; an unknown port name in Ports is described in
+// `problems` and left out.
+struct TRecorderSettings {
+    QList<int> Ports{1, 2, 3, 4};
+    QString ArchiveFolder;   // empty: the program's Arhiv
+    int SilenceMs = ProgSet::DefSilenceMs;
+    int StatusSeconds = ProgSet::DefStatusSeconds;
+    int RetryMinMs = ProgSet::DefRetryMinMs;
+    int RetryMaxMs = ProgSet::DefRetryMaxMs;
+};
+TRecorderSettings ReadRecorderSettings(const QString& exeDir, QStringList* problems = nullptr);

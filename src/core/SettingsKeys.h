@@ -75,4 +75,21 @@ inline constexpr char KeyAlarmLow[] = "Low";
 inline constexpr char KeyAlarmHysteresis[] = "Hysteresis";
 inline constexpr char KeyAlarmDelayMs[] = "DelayMs";
 
+// The unattended recorder, caloriva-rec: the ports it looks on ("Com1,Com3";
+// all four when missing), the folder of its day folders (empty: the
+// program's Arhiv), how long a silent instrument is waited for, how often it
+// prints its state (0: never), and the pauses between attempts to find the
+// instrument again, growing from the first to the longest.
+inline constexpr char SecRecorder[] = "Recorder";
+inline constexpr char KeyRecorderPorts[] = "Ports";
+inline constexpr char KeyRecorderArchive[] = "ArchiveFolder";
+inline constexpr char KeySilenceMs[] = "SilenceMs";
+inline constexpr int DefSilenceMs = 5000;
+inline constexpr char KeyStatusSeconds[] = "StatusSeconds";
+inline constexpr int DefStatusSeconds = 60;
+inline constexpr char KeyRetryMinMs[] = "RetryMinMs";
+inline constexpr int DefRetryMinMs = 1000;
+inline constexpr char KeyRetryMaxMs[] = "RetryMaxMs";
+inline constexpr int DefRetryMaxMs = 30000;
+
 } // namespace ProgSet

@@ -1,0 +1,99 @@
+#pragma once
+// The unattended recorder: the measuring core on its own port, driven
+// without anyone at the screen. It looks for the instrument, starts the
+// measurement and records it, and rides through what a person would have
+// handled: a device that goes away or an instrument that falls silent (the
+// file is closed whole, the search is repeated with a pause that grows
+// from RetryMinMs to RetryMaxMs, and recording goes on in a new file), an
+// instrument that refuses or does not answer commands (the same), a full
+// disk (recording pauses and resumes in a new file when writing works
+// again), midnight (a new file in the new day's folder). Every event is one
+// line of the log.
+#include "core/MeasuringCore.h"
+#include "platform/CommPortDriver.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <optional>
+
+class TRecorderLog;
+class TServiceNotifier;
+
+struct TRecorderConfig {
+    QList<int> Ports{1, 2, 3, 4};   // looked on in this order
+    QString Archive;                // the folder of the day folders
+    int SilenceMs = 5000;
+    int StatusSeconds = 60;         // 0: no status lines
+    int RetryMinMs = 1000;
+    int RetryMaxMs = 30000;
+    qint64 ForMs = 0;               // 0: until Stop
+    bool Quiet = false;
+};
+
+class TRecorder : public QObject {
+    Q_OBJECT
+public:
+    TRecorder(const TRecorderConfig& config, TRecorderLog& log, TServiceNotifier& service,
+              QObject* parent = nullptr);
+    ~TRecorder() override;
+
+    TMeasuringCore& Core() { return core_; }
+
+    // Looks for the instrument from the event loop; the --for time runs
+    // from here.
+    void Start();
+    // Ends as a stop of the window does: the stop command (73 with 0), the
+    // file closed whole, the port closed; then Finished with the exit code.
+    void Stop(const QString& why);
+    // Closes the current file and records on in a new one.
+    void NewFile();
+
+    // The status line, as it is printed every StatusSeconds.
+    QString StatusText() const;
+
+signals:
+    void Finished(int exitCode);
+
+private:
+    void Search();
+    void ScheduleSearch();
+    void StartMeasurement();
+    // Lets go of an instrument that cannot be recorded and looks again later.
+    void Release();
+    void ScheduleResume();
+    void Resume();
+    QString PortsText() const;
+
+    void CoreConnected(const TInstrumentInfo& instrument);
+    void CoreDisconnected(TDisconnectReason reason);
+    void CoreValue(std::uint8_t channel, double value);
+    void CoreSilent(int silentMs);
+    void CoreRecordingStarted(const QString& fileName);
+    void CoreRecordingStopped(const QString& fileName, TRecordingEnd why, qint64 records, const QString& detail);
+    void CoreRecordingFailed(TRecordingProblem problem, const QString& path, const QString& detail);
+
+    TRecorderConfig config_;
+    TRecorderLog& log_;
+    TServiceNotifier& service_;
+    TCommPortDriver port_;
+    TMeasuringCore core_;
+
+    QTimer searchTimer_;
+    QTimer resumeTimer_;
+    QTimer statusTimer_;
+    QTimer forTimer_;
+    int searchPauseMs_ = 0;
+    int resumePauseMs_ = 0;
+    QElapsedTimer resumedAt_;
+    QString lastSearchFailure_;
+    bool everConnected_ = false;
+    bool valueSinceStart_ = false;
+    bool stopping_ = false;
+    bool timeUp_ = false;
+    qint64 closedRecords_ = 0;
+    std::array<std::optional<double>, 4> lastValues_;
+};

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -103,6 +104,18 @@ bool TCommPortDriver::Connect()
     if (!configured) {
         lastError_ = port->errorString();
         lastFailure_ = OpenFailure::Other;
+        port->close();
+        return false;
+    }
+    // Qt's lock file goes by the name the port was opened under, and the
+    // line's exclusive mode does not hold against root: a second program
+    // that opens the device under another name (a link under
+    // /dev/serial/by-id) would share the line. A lock on the device itself
+    // keeps out every opener that asks for it, whatever the name.
+    if (::flock(int(port->handle()), LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        lastError_ = qt_error_string(error);
+        lastFailure_ = error == EWOULDBLOCK ? OpenFailure::Busy : OpenFailure::Other;
         port->close();
         return false;
     }

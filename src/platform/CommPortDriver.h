@@ -41,8 +41,9 @@ public:
     void SetBaudRate(qint32 baudRate);
 
     // Opens the resolved device with exclusive access, 8N1, no flow control.
-    // False when the device is missing, busy or not a serial line; the port
-    // stays closed then. RTS/DTR that the device refuses do not fail it.
+    // False when the device is missing, busy (open in another port object
+    // or program, under any name) or not a serial line; the port stays
+    // closed then. RTS/DTR that the device refuses do not fail it.
     bool Connect();
     void Disconnect();
     bool Connected() const;

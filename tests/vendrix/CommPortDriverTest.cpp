@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <thread>
 
@@ -45,6 +47,25 @@ TEST_F(CommPortDriverOnPyrosim, BusyDeviceFailsToOpen)
     second.SetPortName(sim->DevicePath());
     EXPECT_FALSE(second.Connect());
     EXPECT_TRUE(port->Connected());
+}
+
+TEST_F(CommPortDriverOnPyrosim, BusyDeviceUnderAnotherNameFailsToOpenAsBusy)
+{
+    // As udev names an adapter under /dev/serial/by-id.
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("usb-FTDI_FT232R_USB_UART-if00-port0"));
+    ASSERT_TRUE(QFile::link(sim->DevicePath(), link));
+    TCommPortDriver second;
+    second.SetPortName(link);
+    EXPECT_FALSE(second.Connect());
+    EXPECT_EQ(second.LastFailure(), TCommPortDriver::OpenFailure::Busy);
+    EXPECT_FALSE(second.Connected());
+
+    // Once the first lets go, the link opens.
+    port->Disconnect();
+    EXPECT_TRUE(second.Connect());
+    EXPECT_FALSE(port->Connect());
+    EXPECT_EQ(port->LastFailure(), TCommPortDriver::OpenFailure::Busy);
 }
 
 TEST_F(CommPortDriverOnPyrosim, ReopensAfterDisconnect)

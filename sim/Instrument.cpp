@@ -110,6 +110,8 @@ struct Instrument::Impl {
     int slaveFd = -1;   // held open so the pty keeps its settings and never hangs up
     int wake[2] = {-1, -1};
     std::atomic<bool> stop{false};
+    std::atomic<std::uint64_t> framesSent{0};
+    int cycleFrames = 0;   // frames of the last NextFrames; called with the mutex held
 
     RequestParser parser;
     // Answers held back by the delay fault, in the order they are due.
@@ -121,7 +123,8 @@ struct Instrument::Impl {
     // The first byte of the result is the instrument's result code, the
     // answer data follow.
     std::vector<std::uint8_t> Answer(int code, const std::vector<std::uint8_t>& data);
-    void WriteAll(const std::vector<std::uint8_t>& bytes);
+    // False when not every byte went out.
+    bool WriteAll(const std::vector<std::uint8_t>& bytes);
 };
 
 Instrument::Instrument(InstrumentState state) : impl_(std::make_unique<Impl>())
@@ -185,7 +188,7 @@ void Instrument::Stop()
     [[maybe_unused]] const auto ignored = write(impl_->wake[1], &c, 1);
 }
 
-void Instrument::Impl::WriteAll(const std::vector<std::uint8_t>& bytes)
+bool Instrument::Impl::WriteAll(const std::vector<std::uint8_t>& bytes)
 {
     std::size_t done = 0;
     auto deadline = Clock::now() + std::chrono::milliseconds(200);
@@ -196,14 +199,15 @@ void Instrument::Impl::WriteAll(const std::vector<std::uint8_t>& bytes)
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return;
+            return false;
         // Nobody reads the line and its buffer is full: what does not fit
         // within a moment is lost, as on a real line.
         if (Clock::now() > deadline)
-            return;
+            return false;
         pollfd p{fd, POLLOUT, 0};
         poll(&p, 1, 10);
     }
+    return true;
 }
 
 void Instrument::Run()
@@ -271,7 +275,14 @@ void Instrument::Run()
             const auto period = std::chrono::nanoseconds(1'000'000'000LL / rate);
             // Catch up when the loop was late, a bounded number of cycles at once.
             for (int cycles = 0; Clock::now() >= nextCycle && cycles < 50; ++cycles) {
-                d.WriteAll(NextFrames());
+                const std::vector<std::uint8_t> frames = NextFrames();
+                int count = 0;
+                {
+                    std::lock_guard<std::mutex> lock(d.mutex);
+                    count = d.cycleFrames;
+                }
+                if (d.WriteAll(frames))
+                    d.framesSent += std::uint64_t(count);
                 nextCycle += period;
             }
         }
@@ -419,10 +430,12 @@ std::vector<std::uint8_t> Instrument::NextFrames()
     std::lock_guard<std::mutex> lock(d.mutex);
     const InstrumentState& s = d.state;
     std::vector<std::uint8_t> out;
+    d.cycleFrames = 0;
     if (s.graphModes.empty())
         return out;
     const int mode = std::clamp(s.activeGraphMode, 0, int(s.graphModes.size()) - 1);
     const int channels = std::clamp(s.graphModes[std::size_t(mode)].channels, 1, 4);
+    d.cycleFrames = channels;
     std::normal_distribution<double> jitter(0.0, 0.3);
     d.phase += 0.05;
     const auto& levels = s.graphModes[std::size_t(mode)].levels;
@@ -445,6 +458,8 @@ std::vector<std::uint8_t> Instrument::NextFrames()
     }
     return out;
 }
+
+std::uint64_t Instrument::FramesSent() const { return impl_->framesSent.load(); }
 
 InstrumentState Instrument::State() const
 {

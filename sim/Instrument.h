@@ -103,6 +103,11 @@ public:
     // Also writes every log line to this file, flushed per line.
     void SetLogFile(const std::string& path);
 
+    // Measurement frames written whole to the line since the instrument
+    // was created, one per channel and cycle: what a host that lost none
+    // of them has received.
+    std::uint64_t FramesSent() const;
+
     // Handles one complete request (the bytes between start and end marker
     // included) and returns the answer bytes to send; empty for no answer.
     // Public for tests of the instrument logic without a line.

@@ -116,6 +116,8 @@ int main(int argc, char** argv)
         std::signal(SIGPIPE, SIG_IGN);
         instrument.Run();
         running = nullptr;
+        // What a host should have received, for a count against its records.
+        std::cerr << "pyrosim: " << instrument.FramesSent() << " frames sent\n";
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;

@@ -99,6 +99,31 @@ TEST_F(PyrosimProgram, LogsEveryCommandAndEndsCleanlyOnTerminate)
     EXPECT_EQ(process.exitCode(), 0);
 }
 
+TEST_F(PyrosimProgram, TellsAtTheEndHowManyFramesItSent)
+{
+    Start({"--profile", Profile("Piro21"), "--rate", "200"});
+    TComBuf decoder(7);
+    int values = 0;
+    decoder.OnValue = [&](TComBuf*, std::uint8_t, double) { ++values; };
+    port.OnReceiveData = [&](TCommPortDriver&, const QByteArray& bytes) {
+        for (char c : bytes)
+            decoder.AddByte(std::uint8_t(c));
+    };
+    QDeadlineTimer deadline(3000);
+    while (values < 50 && !deadline.hasExpired())
+        Pump(10);
+    unsigned char run = 0;
+    int length = 1;
+    ASSERT_EQ(Command(port, 73, &run, 0, length), vendrix::Ok);
+    Pump(200);
+
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()).trimmed(),
+              QStringLiteral("pyrosim: %1 frames sent").arg(values));
+    EXPECT_EQ(decoder.BadCount(), 0);
+}
+
 TEST_F(PyrosimProgram, FaultSwitchesOfTheCommandLine)
 {
     Start({"--profile", Profile("Piro32"), "--fault-refuse", "3,15"});

@@ -130,7 +130,9 @@ struct Instrument::Impl {
 Instrument::Instrument(InstrumentState state) : impl_(std::make_unique<Impl>())
 {
     impl_->state = std::move(state);
-    if (pipe(impl_->wake) != 0)
+    // Nothing of the instrument's goes to programs that a host started: a
+    // line end held open in another process would never hang up.
+    if (pipe2(impl_->wake, O_CLOEXEC) != 0)
         throw std::runtime_error("pyrosim: cannot create a pipe");
     fcntl(impl_->wake[0], F_SETFL, O_NONBLOCK);
     fcntl(impl_->wake[1], F_SETFL, O_NONBLOCK);
@@ -145,7 +147,7 @@ Instrument::~Instrument()
 
 std::string Instrument::OpenPty()
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         if (master >= 0)
             close(master);
@@ -156,7 +158,7 @@ std::string Instrument::OpenPty()
         close(master);
         throw std::runtime_error("pyrosim: no pseudo-terminal name");
     }
-    const int slave = open(name, O_RDWR | O_NOCTTY);
+    const int slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave < 0) {
         close(master);
         throw std::runtime_error(std::string("pyrosim: cannot open ") + name);
@@ -172,7 +174,7 @@ std::string Instrument::OpenPty()
 
 void Instrument::OpenDevice(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw std::runtime_error("pyrosim: cannot open " + path + ": " + std::strerror(errno));
     MakeRaw(fd);

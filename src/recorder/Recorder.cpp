@@ -12,10 +12,13 @@
 #include "recorder/RecorderOptions.h"
 #include "recorder/ServiceNotifier.h"
 
+#include <QStorageInfo>
 #include <algorithm>
 
 namespace {
 const QString kPortPrefix = QStringLiteral("\\\\.\\Com");
+// Free space below this counts as a disk that is still full.
+constexpr qint64 kResumeFreeBytes = 64 * 1024;
 
 QString Seconds(int ms)
 {
@@ -136,7 +139,12 @@ void TRecorder::ScheduleSearch()
     if (stopping_ || searchTimer_.isActive() || port_.Connected())
         return;
     searchTimer_.start(searchPauseMs_);
-    service_.Status(QStringLiteral("нет прибора, следующий поиск через %1").arg(Seconds(searchPauseMs_)));
+    const QString next = QStringLiteral("следующий поиск через %1").arg(Seconds(searchPauseMs_));
+    // Told while the pause grows; at its longest the search goes on quietly.
+    if (searchPauseMs_ != lastToldPauseMs_)
+        log_.Info(next);
+    lastToldPauseMs_ = searchPauseMs_;
+    service_.Status(QStringLiteral("нет прибора, ") + next);
     searchPauseMs_ = std::min(searchPauseMs_ * 2, config_.RetryMaxMs);
 }
 
@@ -216,8 +224,14 @@ void TRecorder::Resume()
 {
     if (stopping_ || !IsMeasuring)
         return;
-    resumedAt_.start();
-    core_.StartNewFile();
+    // A file opened on a disk that is still full would only fail at its
+    // first write: the disk is asked first.
+    if (QStorageInfo(core_.Recording().Root()).bytesAvailable() < kResumeFreeBytes) {
+        ScheduleResume();
+        return;
+    }
+    if (core_.StartNewFile())
+        resumePauseMs_ = config_.RetryMinMs;
 }
 
 QString TRecorder::StatusText() const
@@ -270,7 +284,7 @@ void TRecorder::CoreDisconnected(TDisconnectReason reason)
         log_.Warning(QStringLiteral("связь потеряна: прибор на порту %1 не отвечает на команды").arg(port));
         break;
     case TDisconnectReason::Silent:
-        log_.Warning(QStringLiteral("связь прервана: прибор на порту %1 молчит").arg(port));
+        // Told when the silence began.
         break;
     }
     ScheduleSearch();
@@ -284,6 +298,7 @@ void TRecorder::CoreValue(std::uint8_t channel, double value)
         // The stream works: the next loss starts again with a short pause.
         valueSinceStart_ = true;
         searchPauseMs_ = config_.RetryMinMs;
+        lastToldPauseMs_ = 0;
     }
 }
 
@@ -315,10 +330,6 @@ void TRecorder::CoreRecordingStopped(const QString& fileName, TRecordingEnd why,
                      .arg(detail, fileName)
                      .arg(records));
     service_.Status(QStringLiteral("запись остановлена: %1").arg(detail));
-    // A failure soon after writing resumed belongs to the same trouble: the
-    // pause goes on growing. Otherwise it starts short again.
-    if (!resumedAt_.isValid() || resumedAt_.elapsed() > 2 * qint64(resumePauseMs_))
-        resumePauseMs_ = config_.RetryMinMs;
     ScheduleResume();
 }
 

@@ -12,7 +12,6 @@
 #include "core/MeasuringCore.h"
 #include "platform/CommPortDriver.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -88,7 +87,7 @@ private:
     QTimer forTimer_;
     int searchPauseMs_ = 0;
     int resumePauseMs_ = 0;
-    QElapsedTimer resumedAt_;
+    int lastToldPauseMs_ = 0;
     QString lastSearchFailure_;
     bool everConnected_ = false;
     bool valueSinceStart_ = false;

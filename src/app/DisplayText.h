@@ -3,7 +3,7 @@
 // instrument's name and the names of recordings are the core's, shared with
 // the recorder.
 #include "core/InstrumentText.h"
-#include "core/Recording.h"
+#include "core/RecordingSession.h"
 #include "platform/DateTime.h"
 
 #include <QChar>

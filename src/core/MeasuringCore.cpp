@@ -290,7 +290,7 @@ void TMeasuringCore::WriteRecord(std::uint8_t channel, TDateTime now, double val
 
 bool TMeasuringCore::OpenRecording(const std::optional<TGraphMode>& mode, TDateTime now)
 {
-    const TRecording::TOutcome outcome = recording_.Open(mode, now);
+    const TRecordingSession::TOutcome outcome = recording_.Open(mode, now);
     switch (outcome.Problem) {
     case TRecordingProblem::None:
         return true;

@@ -17,7 +17,7 @@
 // The process-wide state stays where it is (core/AppState.h): the decoder
 // ComBuf, IsMeasuring, AutoSave, ExeDir, and the current device model of
 // device/Pirometr.h. One core per process drives them.
-#include "core/Recording.h"
+#include "core/RecordingSession.h"
 #include "device/PiroSignature.h"
 #include "platform/DateTime.h"
 
@@ -106,8 +106,8 @@ public:
     // the device model freed; the port stays with its owner.
     void Shutdown();
 
-    TRecording& Recording() { return recording_; }
-    const TRecording& Recording() const { return recording_; }
+    TRecordingSession& Recording() { return recording_; }
+    const TRecordingSession& Recording() const { return recording_; }
     // A new day's first value opens a file in the new day's folder, so that
     // a day folder holds only that day (off: one file per measurement).
     void SetNewFileEachDay(bool on) { newFileEachDay_ = on; }
@@ -160,7 +160,7 @@ private:
 
     TCommPortDriver& port_;
     TInstrumentInfo instrument_;
-    TRecording recording_;
+    TRecordingSession recording_;
     bool newFileEachDay_ = false;
     bool connecting_ = false;
     bool lostWhileConnecting_ = false;

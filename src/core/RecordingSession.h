@@ -35,7 +35,7 @@ enum class TRecordingEnd {
     NewFile,           // a new file was asked for
 };
 
-class TRecording {
+class TRecordingSession {
 public:
     // The folder that holds the day folders; empty: ExeDir/Arhiv.
     void SetRoot(const QString& root) { root_ = root; }

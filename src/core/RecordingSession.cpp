@@ -1,4 +1,4 @@
-#include "core/Recording.h"
+#include "core/RecordingSession.h"
 
 #include "archive/ArhFile.h"
 #include "archive/FreeFileName.h"
@@ -21,21 +21,21 @@ QString ArhFileNameFor(const QString& exeDir, TDateTime now)
     return ArhRecordingFileName(DefaultArhivFolder(exeDir), now);
 }
 
-QString TRecording::Root() const { return root_.isEmpty() ? DefaultArhivFolder(ExeDir) : root_; }
+QString TRecordingSession::Root() const { return root_.isEmpty() ? DefaultArhivFolder(ExeDir) : root_; }
 
-TArhFile* TRecording::File()
+TArhFile* TRecordingSession::File()
 {
     TPirometr* model = Pirometr();
     return model ? model->ArhFile.get() : nullptr;
 }
 
-bool TRecording::IsOpen() const
+bool TRecordingSession::IsOpen() const
 {
     const TArhFile* file = File();
     return file && file->Opened();
 }
 
-TRecording::TOutcome TRecording::Open(const std::optional<TGraphMode>& mode, TDateTime now)
+TRecordingSession::TOutcome TRecordingSession::Open(const std::optional<TGraphMode>& mode, TDateTime now)
 {
     fileName_.clear();
     createdFolder_.clear();
@@ -68,7 +68,7 @@ TRecording::TOutcome TRecording::Open(const std::optional<TGraphMode>& mode, TDa
     return {};
 }
 
-bool TRecording::Add(std::uint8_t channel, TDateTime now, double value, QString& error)
+bool TRecordingSession::Add(std::uint8_t channel, TDateTime now, double value, QString& error)
 {
     TArhFile* file = File();
     if (!file || !file->Opened())
@@ -85,7 +85,7 @@ bool TRecording::Add(std::uint8_t channel, TDateTime now, double value, QString&
     return true;
 }
 
-QString TRecording::Close()
+QString TRecordingSession::Close()
 {
     TArhFile* file = File();
     if (!file || !file->Opened())
@@ -98,7 +98,7 @@ QString TRecording::Close()
     return QString();
 }
 
-void TRecording::Discard()
+void TRecordingSession::Discard()
 {
     Close();
     if (!fileName_.isEmpty())

@@ -136,6 +136,11 @@ void TMeasuringCore::ReceiveData(const QByteArray& data)
 {
     if (TPirometr* model = Pirometr())
         model->LinkAlive = true;
+    Decode(data);
+}
+
+void TMeasuringCore::Decode(const QByteArray& data)
+{
     for (const char byte : data)
         ComBuf->AddByte(static_cast<std::uint8_t>(byte));
 }
@@ -165,12 +170,24 @@ bool TMeasuringCore::StartMeasuring(int activeGMode)
             return false;
         }
     }
-    if (model->Buttons.Has(TPiroButton::acStartStop) &&
-        !SendRunState(*model, port_, runstate::kStart, true)) {
-        // A refused start leaves no recording behind; a second failure in a
-        // row has freed the model and closed the file already.
-        recording_.Discard();
-        return false;
+    // An instrument streams from the moment it takes the start, and its
+    // first frames may come in one read with the answer: they are held
+    // until the measurement is set up, so that none is lost.
+    QByteArray withTheAnswer;
+    if (model->Buttons.Has(TPiroButton::acStartStop)) {
+        port_.OnReceiveData = [&withTheAnswer](TCommPortDriver&, const QByteArray& data) { withTheAnswer += data; };
+        const bool started = SendRunState(*model, port_, runstate::kStart, true);
+        if (port_.Connected())
+            AttachReceiveHandler();
+        if (!started) {
+            // What came before the answer does not count for the link: the
+            // failure came after it.
+            Decode(withTheAnswer);
+            // A refused start leaves no recording behind; a second failure
+            // in a row has freed the model and closed the file already.
+            recording_.Discard();
+            return false;
+        }
     }
     IsMeasuring = true;
     AttachReceiveHandler();
@@ -186,6 +203,7 @@ bool TMeasuringCore::StartMeasuring(int activeGMode)
     emit MeasuringStarted();
     if (recording && recording_.IsOpen())
         emit RecordingStarted(recording_.FileName());
+    Decode(withTheAnswer);
     return true;
 }
 

@@ -150,6 +150,7 @@ signals:
 
 private:
     void DeviceLost();
+    void Decode(const QByteArray& data);
     void DecoderValue(std::uint8_t channel, double value);
     void WriteRecord(std::uint8_t channel, TDateTime now, double value);
     // Opens a file in graph mode `mode`; reports a problem and returns false.

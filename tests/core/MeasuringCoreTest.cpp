@@ -134,6 +134,25 @@ TEST_F(MeasuringCoreTest, RecordsEveryValueItReportsInTheDayFolder)
     EXPECT_GE(core->GoodFrames(), std::int64_t(values.size()));
 }
 
+TEST_F(MeasuringCoreTest, FramesThatComeBeforeTheStartsAnswerAreKept)
+{
+    // The instrument streams from the moment it takes the start; its answer
+    // comes late, after the first frames.
+    Pyrosim& instrument = StartSim();
+    instrument.ChangeState([](pyrosim::InstrumentState& s) { s.streaming = false; });
+    ASSERT_EQ(core->Connect(300), TMeasuringCore::TConnectResult::Connected);
+    pyrosim::Faults late;
+    late.answerDelayMs = 100;
+    instrument.SetFaults(late);
+    ASSERT_TRUE(core->StartMeasuring(0));
+    instrument.SetFaults({});
+    ASSERT_TRUE(WaitForValues(60));
+    core->StopMeasuring();
+    PumpUntil([] { return false; }, 100);
+    EXPECT_GE(instrument.Instrument().FramesSent(), 60u);
+    EXPECT_EQ(values.size(), instrument.Instrument().FramesSent());
+}
+
 TEST_F(MeasuringCoreTest, RefusedStartLeavesNoFileAndNoFolder)
 {
     Pyrosim& instrument = StartSim();

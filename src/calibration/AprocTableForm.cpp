@@ -4,6 +4,7 @@
 #include "device/Pirometr.h"
 #include "platform/Messages.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -37,15 +38,32 @@ public:
         const int row = index.row();
         const int column = index.column();
         QObject::connect(editor, &QLineEdit::textEdited, editor, [this, editor, row, column](const QString& text) {
-            if (!form_->StringGrid1SetEditText(grid_, row + 1, column, text))
+            checking_ = editor;
+            const bool accepted = form_->StringGrid1SetEditText(grid_, row + 1, column, text);
+            checking_ = nullptr;
+            if (!accepted)
                 editor->clear();
         });
         return editor;
     }
 
+protected:
+    // The refusal's message box takes the focus from the editor while the
+    // editor's own key handling waits for it. Closing the editor on that
+    // focus change would destroy it inside the box's loop, under the code
+    // that still works on it; it stays open instead and gets the focus back
+    // when the box closes, emptied, for the user to type on.
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == checking_ && event->type() == QEvent::FocusOut)
+            return false;
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     TAprocTableForm* form_;
     QTableWidget* grid_;
+    mutable QObject* checking_ = nullptr;  // the editor whose text is being checked
 };
 
 }  // namespace

@@ -34,28 +34,28 @@ TAprocFileTable LoadAprocTableFile(const QString& fileName, const TAprocTable& d
 
 TAprocSaveRows AprocRowsToSave(const std::vector<QStringList>& cells, bool twoCodes)
 {
-    TAprocSaveRows result;
     const int columns = twoCodes ? 3 : 2;
-    for (std::size_t r = 0; r < cells.size() && r < std::size_t(kAprocMaxRows); ++r) {
-        const QStringList& row = cells[r];
-        if (row.value(0).trimmed().isEmpty())
-            break;
+    std::vector<QStringList> saved;
+    for (std::size_t r = 0; r < cells.size() && r < std::size_t(kAprocMaxRows); ++r)
+        saved.push_back(cells[r].mid(0, columns));
+    const TAprocRows read = ReadAprocRows(saved, 1);
+    TAprocSaveRows result;
+    result.Bad = read.Bad;
+    for (std::size_t r = 0; r < read.Values.size() && result.Bad.Row == 0; ++r) {
         std::int32_t values[3] = {0, 0, 0};
         for (int c = 0; c < columns; ++c) {
-            const QString text = row.value(c);
-            double value = 0.0;
+            const double value = read.Values[r][std::size_t(c)];
             // A number beyond what a table value holds is no number here.
-            if (!ReadAprocNumber(text, value) || !(std::fabs(value * 1000.0) <= 2147483647.0)) {
-                result.Error = "Строка №" + QString::number(r + 1) + ": \"" + text +
-                               "\" - не является числовым выражением";
-                result.ErrorRow = int(r) + 1;
-                result.Rows.clear();
-                return result;
+            if (!(std::fabs(value * 1000.0) <= 2147483647.0)) {
+                result.Bad = {int(r) + 1, c, saved[r][c]};
+                break;
             }
             values[c] = ToThousandths(value);
         }
         result.Rows.push_back({values[0], values[1], values[2]});
     }
+    if (result.Bad.Row > 0)
+        result.Rows.clear();
     return result;
 }
 

@@ -27,15 +27,14 @@ struct TAprocFileTable {
 // a missing file reads as one row of defaults.
 TAprocFileTable LoadAprocTableFile(const QString& fileName, const TAprocTable& defaults, bool twoCodes);
 
-// The rows of a grid to be saved: the cell texts of temperature, code and
-// second code, in row order. The rows end before the first empty
-// temperature cell.
+// The rows of a grid to be saved, from the cell texts of temperature, code
+// and second code, in row order. The rows end before the first empty
+// temperature cell; every other cell of those rows must be a number that a
+// table value holds, or Bad names the first that is not and Rows is empty.
 struct TAprocSaveRows {
     std::vector<TAprocFileRow> Rows;
-    QString Error;   // empty when every cell of those rows is a number
-    int ErrorRow = 0;
+    TAprocBadCell Bad;
 };
-// Cells are given after the first comma was replaced.
 TAprocSaveRows AprocRowsToSave(const std::vector<QStringList>& cells, bool twoCodes);
 
 // Writes the rows in order (Temp, Code, then Code2 of each row) and then

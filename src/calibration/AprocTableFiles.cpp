@@ -76,8 +76,8 @@ void TAprocTableForm::SaveButtonClick()
     // Every cell is checked before the file is touched, so that a bad cell
     // leaves no half-written table behind.
     const TAprocSaveRows rows = AprocRowsToSave(cells, twoCodes_);
-    if (!rows.Error.isEmpty()) {
-        MessageDlg(rows.Error, DlgType::Error, MsgButtons::OK);
+    if (rows.Bad.Row > 0) {
+        ShowBadCell(grid, colTemp + rows.Bad.Column, rows.Bad);
         return;
     }
     if (!SaveAprocTableFile(fileName, rows.Rows, twoCodes_))

@@ -286,14 +286,29 @@ void TAprocTableForm::MoveRow(QTableWidget* grid, int from, int to)
         SetCell(grid, to + 1, c, moved[c]);
 }
 
-bool TAprocTableForm::ReadColumn(QTableWidget* grid, int column, std::vector<double>& values) const
+std::vector<QStringList> TAprocTableForm::Cells(QTableWidget* grid, const std::vector<int>& columns) const
 {
-    values.clear();
+    std::vector<QStringList> cells;
     for (int r = 1; r <= kAprocMaxRows; ++r) {
-        double value = 0.0;
-        if (!ReadAprocNumber(Cell(grid, r, column), value))
-            break;
-        values.push_back(value);
+        QStringList row;
+        for (int c : columns)
+            row.append(Cell(grid, r, c));
+        cells.push_back(row);
     }
-    return !values.empty();
+    return cells;
+}
+
+TAprocRows TAprocTableForm::ReadRows(QTableWidget* grid, const std::vector<int>& columns, int endColumns)
+{
+    TAprocRows rows = ReadAprocRows(Cells(grid, columns), endColumns);
+    if (rows.Bad.Row > 0)
+        ShowBadCell(grid, columns[std::size_t(rows.Bad.Column)], rows.Bad);
+    return rows;
+}
+
+void TAprocTableForm::ShowBadCell(QTableWidget* grid, int column, const TAprocBadCell& bad)
+{
+    const QTableWidgetItem* header = grid->horizontalHeaderItem(column);
+    grid->setCurrentCell(bad.Row - 1, column);
+    MessageDlg(AprocBadCellMessage(bad, header ? header->text() : QString()), DlgType::Error, MsgButtons::OK);
 }

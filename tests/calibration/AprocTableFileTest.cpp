@@ -115,19 +115,25 @@ TEST(AprocTableFile, ReadsFilesWrittenOtherwise)
 TEST(AprocTableFile, ChecksEveryCellBeforeSaving)
 {
     const std::vector<QStringList> cells = {
-        {"700", "1000.5", "900"}, {"750", "1100", "950"}, {"", "1", "1"}, {"x", "y", "z"}};
+        {"700", "1000,5", "900"}, {"750", "1100", "950"}, {"", "1", "1"}, {"x", "y", "z"}};
     const TAprocSaveRows ok = AprocRowsToSave(cells, true);
-    EXPECT_TRUE(ok.Error.isEmpty());
+    EXPECT_EQ(ok.Bad.Row, 0);
     ASSERT_EQ(ok.Rows.size(), 2u);
     EXPECT_EQ(ok.Rows[0].Code, 1000500);
 
-    for (const QStringList& bad : {QStringList{"800", "-", "1"}, QStringList{"800", "1", "1e20"}}) {
-        const TAprocSaveRows refused = AprocRowsToSave({cells[0], bad}, true);
+    struct Case {
+        QStringList row;
+        int column;
+    };
+    for (const Case& c : {Case{{"800", "-", "1"}, 1}, Case{{"800", "1", "1e20"}, 2}, Case{{"800", "", "1"}, 1},
+                          Case{{"8,0,0", "1", "1"}, 0}}) {
+        const TAprocSaveRows refused = AprocRowsToSave({cells[0], c.row}, true);
         EXPECT_TRUE(refused.Rows.empty());
-        EXPECT_EQ(refused.ErrorRow, 2);
-        EXPECT_TRUE(refused.Error.endsWith(" - не является числовым выражением")) << refused.Error.toStdString();
+        EXPECT_EQ(refused.Bad.Row, 2);
+        EXPECT_EQ(refused.Bad.Column, c.column) << c.row.join('|').toStdString();
+        EXPECT_EQ(refused.Bad.Text, c.row[c.column]);
     }
-    EXPECT_TRUE(AprocRowsToSave({{"800", "1", "bad second code"}}, false).Error.isEmpty());
+    EXPECT_EQ(AprocRowsToSave({{"800", "1", "bad second code"}}, false).Bad.Row, 0);
 }
 
 }  // namespace

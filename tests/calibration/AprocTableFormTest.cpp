@@ -141,6 +141,7 @@ struct ApplyCase {
     std::function<void(QTableWidget*)> edit;
     const char* message;  // empty: written
     int count;
+    MsgIcon icon = MsgIcon::Information;
 };
 
 void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
@@ -170,7 +171,7 @@ TEST_P(AprocApply, ChecksTheActiveGridBeforeWriting)
     if (*c.message) {
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.message));
-        EXPECT_EQ(messages.shown[0].icon, MsgIcon::Information);
+        EXPECT_EQ(messages.shown[0].icon, c.icon);
         EXPECT_TRUE(sim->Log().isEmpty());
         EXPECT_NE(form->result(), QDialog::Accepted);
     } else {
@@ -201,7 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
                   [](QTableWidget* g) { g->item(1, colTemp)->setText("1500,25"); g->item(2, colTemp)->setText("1500.25");
                                         for (int r = 3; r < 12; ++r) g->item(r, colTemp)->setText(QString::number(1600 + r)); },
                   "", 12},
-        ApplyCase{"TwoCommasMakeAnEmptyCell", [](QTableWidget* g) { g->item(10, colTemp)->setText("1,200,5"); }, "", 10},
+        ApplyCase{"TwoCommasAreNamedNotTakenForTheEnd", [](QTableWidget* g) { g->item(10, colTemp)->setText("1,200,5"); },
+                  "Строка №11, столбец \"T°C\": \"1.200,5\" - не является числовым выражением", 0, MsgIcon::Error},
+        ApplyCase{"ALoneMinusInTheSecondCode", [](QTableWidget* g) { g->item(4, colCode2)->setText("-"); },
+                  "Строка №5, столбец \"Код (1,55 мкм)\": \"-\" - не является числовым выражением", 0, MsgIcon::Error},
+        ApplyCase{"AnEmptyRowEndsTheTableBeforeABadCell",
+                  [](QTableWidget* g) { g->item(10, colTemp)->setText(""); g->item(11, colCode)->setText("1-2"); },
+                  "", 10},
         ApplyCase{"CodeAtMaximum", [](QTableWidget* g) { g->item(11, colCode)->setText("8388.607"); }, "", 12},
         ApplyCase{"CodeAboveMaximum", [](QTableWidget* g) { g->item(11, colCode)->setText("8388.608"); },
                   "Код №12 больше максимально допустимого кода", 0},
@@ -275,6 +282,12 @@ TEST_F(AprocTable, TypedCharactersAreCheckedAsTheyAreTyped)
     EXPECT_EQ(messages.shown[0].caption, "Ошибка");
     EXPECT_EQ(editor->text(), "");
     EXPECT_EQ(Cell(grid, 3, colRatio), "");
+    // A comma is read as the decimal point here too.
+    for (const QString key : {"2", "1", "0", "0", ",", "5"}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+        QApplication::sendEvent(editor, &press);
+    }
+    EXPECT_EQ(Cell(grid, 3, colRatio), AprocRatioText(2100.5, Cell(grid, 3, colCode2).toDouble()));
 
     EXPECT_TRUE(form->StringGrid1SetEditText(grid, 4, colTemp, "-"));
     EXPECT_TRUE(form->StringGrid1SetEditText(grid, 4, colTemp, "."));
@@ -392,7 +405,7 @@ TEST_F(AprocTable, SavingStopsAtTheFirstEmptyTemperatureAndRefusesABadCell)
     messages.files = {exe.File("bad.ini")};
     form->SaveButtonClick();
     ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[1].text, "Строка №4: \"-\" - не является числовым выражением");
+    EXPECT_EQ(messages.shown[1].text, "Строка №4, столбец \"Код\": \"-\" - не является числовым выражением");
     EXPECT_FALSE(QFileInfo::exists(exe.File("bad.ini")));
 }
 

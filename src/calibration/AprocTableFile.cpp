@@ -1,6 +1,7 @@
 #include "calibration/AprocTableFile.h"
 
 #include "platform/IniFile.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,19 +16,72 @@ const QString kRecordCount = QStringLiteral("RecordCount");
 
 QString Key(const QString& section, int row) { return section + QString::number(row); }
 
+// The rows from RecordCount, listing what is wrong with it.
+int RecordCount(const TIniFile& ini, QStringList& unread)
+{
+    if (!ini.ValueExists(kMain, kRecordCount)) {
+        unread << kRecordCount + QStringLiteral(": нет в файле, читается одна строка");
+        return 1;
+    }
+    const QString text = ini.ReadString(kMain, kRecordCount, QString());
+    int count = 0;
+    if (!TryStrToInt(text, count)) {
+        unread << kRecordCount + '=' + text + QStringLiteral(": не целое число, читается одна строка");
+        return 1;
+    }
+    if (count < 0 || count > kAprocMaxRows) {
+        const int kept = std::clamp(count, 0, kAprocMaxRows);
+        unread << kRecordCount + '=' + text + QStringLiteral(": читается строк: ") + QString::number(kept);
+        return kept;
+    }
+    return count;
+}
+
 }  // namespace
 
-TAprocFileTable LoadAprocTableFile(const QString& fileName, const TAprocTable& defaults, bool twoCodes)
+TAprocFileTable LoadAprocTableFile(const QString& fileName, bool twoCodes)
 {
     const TIniFile ini(fileName);
-    const int count = std::clamp(ini.ReadInteger(kMain, kRecordCount, 1), 0, kAprocMaxRows);
     TAprocFileTable table;
+    const int count = RecordCount(ini, table.Unread);
+    QStringList sections = {kTemp, kCode};
+    if (twoCodes)
+        sections << kCode2;
+
+    // The last row that has any of its keys: rows after it are not in the
+    // file at all, and are named once by the count instead of key by key.
+    int held = 0;
     for (int i = 1; i <= count; ++i) {
-        TAprocFileRow row;
-        row.Temp = ini.ReadInteger(kTemp, Key(kTemp, i), defaults.Temp[i]);
-        row.Code = ini.ReadInteger(kCode, Key(kCode, i), defaults.Code[i]);
-        row.Code2 = twoCodes ? ini.ReadInteger(kCode2, Key(kCode2, i), defaults.Code2[i]) : defaults.Code2[i];
-        table.Rows.push_back(row);
+        for (const QString& section : sections) {
+            if (ini.ValueExists(section, Key(section, i)))
+                held = i;
+        }
+    }
+    if (held < count)
+        table.Unread << kRecordCount + '=' + QString::number(count) + QStringLiteral(", а строк в файле: ") +
+                            QString::number(held);
+
+    table.Rows.resize(std::size_t(count));
+    for (const QString& section : sections) {
+        if (count > 0 && !ini.SectionExists(section)) {
+            table.Unread << '[' + section + QStringLiteral("]: нет в файле");
+            continue;
+        }
+        for (int i = 1; i <= held; ++i) {
+            const QString key = Key(section, i);
+            if (!ini.ValueExists(section, key)) {
+                table.Unread << key + QStringLiteral(": нет в файле");
+                continue;
+            }
+            const QString text = ini.ReadString(section, key, QString());
+            int value = 0;
+            if (!TryStrToInt(text, value)) {
+                table.Unread << key + '=' + text;
+                continue;
+            }
+            TAprocLoadedRow& row = table.Rows[std::size_t(i - 1)];
+            (section == kTemp ? row.Temp : section == kCode ? row.Code : row.Code2) = value;
+        }
     }
     return table;
 }

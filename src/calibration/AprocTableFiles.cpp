@@ -37,6 +37,18 @@ QString WithIniExtension(const QString& fileName)
     return folder + base + QStringLiteral(".ini");
 }
 
+// Lists what a table file did not give, a line each; a long list is cut so
+// that the box stays on the screen.
+QString UnreadMessage(const QString& fileName, const QStringList& unread)
+{
+    constexpr int kShown = 20;
+    QStringList lines = unread.mid(0, kShown);
+    if (unread.size() > kShown)
+        lines << QStringLiteral("… и ещё ") + QString::number(unread.size() - kShown);
+    return "Файл " + fileName + " загружен не полностью. Не загружено (эти ячейки пусты):\r\n" +
+           lines.join(QStringLiteral("\r\n"));
+}
+
 }  // namespace
 
 QString TAprocTableForm::AprocFolder() const
@@ -94,17 +106,25 @@ void TAprocTableForm::LoadButtonClick()
     QTableWidget* grid = ActiveGrid();
     ClearRows(grid);
 
-    TAprocTable defaults;
-    defaults.Temp = AprocTemp;
-    defaults.Code = AprocCode;
-    defaults.Code2 = AprocCode2;
-    const TAprocFileTable table = LoadAprocTableFile(fileName, defaults, twoCodes_);
     // Shown with all their digits, as the instrument's values are: with
     // fewer, a table loaded and applied would reach the instrument rounded.
+    // A value the file does not hold leaves its cell empty and is named, so
+    // that nothing the user has not seen reaches the instrument.
+    const TAprocFileTable table = LoadAprocTableFile(fileName, twoCodes_);
+    const auto text = [](const std::optional<std::int32_t>& value) {
+        return value ? AprocValueText(*value, 10) : QString();
+    };
     int i = 0;
-    for (const TAprocFileRow& row : table.Rows) {
+    for (const TAprocLoadedRow& row : table.Rows) {
         ++i;
         SetCell(grid, i, colNumber, QString::number(i));
-        ShowRow(grid, i, row.Temp, row.Code, row.Code2);
+        SetCell(grid, i, colTemp, text(row.Temp));
+        SetCell(grid, i, colCode, text(row.Code));
+        if (twoCodes_) {
+            SetCell(grid, i, colCode2, text(row.Code2));
+            SetCell(grid, i, colRatio, row.Code && row.Code2 ? AprocRatioText(*row.Code, *row.Code2) : QString());
+        }
     }
+    if (!table.Unread.isEmpty())
+        MessageDlg(UnreadMessage(fileName, table.Unread), DlgType::Warning, MsgButtons::OK);
 }

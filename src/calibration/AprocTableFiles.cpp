@@ -16,12 +16,14 @@ namespace {
 
 const QString kFileFilter = QStringLiteral("Файл с таблицей аппроксимации (*.ini)|*.ini|Все файлы|*.*");
 
-// The proposed name: the date as the system writes short dates and the
-// time, with the characters a file name cannot hold replaced by points.
+// The proposed name: the date as the program's (Russian) locale writes short
+// dates and the time, with the characters a file name cannot hold replaced
+// by points. The program's locale, not the machine's: on a machine set up in
+// English the name would otherwise read "13 Dec 2026".
 QString ProposedFileName()
 {
     const QDateTime now = DateTimeToQDateTime(Now());
-    QString date = QLocale::system().toString(now.date(), QLocale::ShortFormat);
+    QString date = QLocale().toString(now.date(), QLocale::ShortFormat);
     date.replace(QLatin1Char('/'), QLatin1Char('.'));
     return date + QLatin1Char(' ') + now.time().toString(QStringLiteral("hh.mm.ss")) + QStringLiteral(".ini");
 }

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -23,6 +24,14 @@ bool AprocReadFailed = false;
 namespace {
 
 constexpr int kBaseWidth = 420;
+
+// The width a cell needs to show the widest value of a three-byte table
+// value ("-8388.607") without cutting it.
+int ValueWidth(const QTableWidget* grid)
+{
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    return grid->fontMetrics().horizontalAdvance(QStringLiteral("-8388.607")) + 2 * margin + grid->showGrid();
+}
 
 // The grid's in-place editor reports every change of its text, as typing
 // goes, so that a character that is not allowed is refused at once.
@@ -89,6 +98,9 @@ void TAprocTableForm::BuildWindow()
 
     Tab1 = new QTabWidget(this);
     Tab1->setObjectName(QStringLiteral("Tab1"));
+    // Every page tab stays in sight: the window is never narrower than
+    // the four of them side by side.
+    Tab1->setUsesScrollButtons(false);
     const char* const pages[4] = {"Таблица 1", "Таблица 2", "Таблица 3", "Таблица4"};
     for (int g = 0; g < 4; ++g) {
         auto* grid = new QTableWidget(kAprocMaxRows, 1, Tab1);
@@ -170,9 +182,12 @@ void TAprocTableForm::SetupGrids()
             widths = {30, 96, 101};
         else
             widths = {30, 93, 91};
-        // At least as wide as the header text in the fonts of this system.
-        for (std::size_t c = 0; c < widths.size(); ++c)
-            grid->setColumnWidth(int(c), std::max(widths[c], grid->horizontalHeader()->sectionSizeHint(int(c))));
+        // At least as wide as the header text and as a value with all the
+        // digits a table value has, in the fonts of this system.
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            const int fit = c == colNumber ? 0 : ValueWidth(grid);
+            grid->setColumnWidth(int(c), std::max({widths[c], grid->horizontalHeader()->sectionSizeHint(int(c)), fit}));
+        }
         for (int r = 0; r < kAprocMaxRows; ++r) {
             for (int c = 0; c < grid->columnCount(); ++c) {
                 auto* item = new QTableWidgetItem;

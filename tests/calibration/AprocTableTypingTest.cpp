@@ -3,6 +3,7 @@
 // mouse or with Enter.
 #include "AprocFormFixture.h"
 
+#include "platform/DateTime.h"
 #include "plugins/ModalWatcher.h"
 #include "support/EventLoop.h"
 
@@ -10,6 +11,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -192,5 +195,68 @@ INSTANTIATE_TEST_SUITE_P(
                                 }},
                       BoxAnswer{"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The width the cells of a column need to be drawn whole, as the grid's
+// delegate measures them for drawing.
+int WidthNeeded(QTableWidget* grid, int column)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(grid->viewport());
+    option.font = grid->font();
+    option.fontMetrics = grid->fontMetrics();
+    option.widget = grid;
+    int width = 0;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QModelIndex index = grid->model()->index(row, column);
+        width = std::max(width, grid->itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    return width;
+}
+
+// What the window shows, as it opens on each kind of instrument.
+class AprocLayout : public AprocTyping, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AprocLayout, EveryPageTabAndEveryValueIsWhole)
+{
+    Connect(GetParam());
+    const auto form = OpenTable();
+    ASSERT_NO_FATAL_FAILURE(Show(*form));
+    QTabBar* tabs = form->Tab1->tabBar();
+    ASSERT_EQ(tabs->count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
+    for (const QToolButton* arrow : tabs->findChildren<QToolButton*>())
+        EXPECT_FALSE(arrow->isVisible());
+
+    // The widest values a cell holds, typed as a user types them, are shown
+    // without being cut, in every value column of every page.
+    for (QTableWidget* grid : form->StringGrid) {
+        form->Tab1->setCurrentWidget(grid);
+        for (int column = colTemp; column < grid->columnCount(); ++column) {
+            SCOPED_TRACE(grid->objectName().toStdString() + " column " + std::to_string(column));
+            if (grid->item(16, column)->flags() & Qt::ItemIsEditable) {
+                ASSERT_NO_FATAL_FAILURE(Type(grid, 17, column, QStringLiteral("1120.532")));
+                ASSERT_NO_FATAL_FAILURE(Type(grid, 18, column, QStringLiteral("-8388.607")));
+                EXPECT_EQ(Cell(grid, 17, column), "1120.532");
+            }
+            EXPECT_LE(WidthNeeded(grid, column), grid->columnWidth(column));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Instruments, AprocLayout, ::testing::Values("Piro21", "Piro32"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(AprocTyping, TheProposedFileNameIsWrittenTheRussianWay)
+{
+    SetClock([] { return QDateTime(QDate(2026, 12, 13), QTime(14, 5, 33)); });
+    Connect("Piro21");
+    const auto form = OpenTable();
+    form->SaveButton->click();
+    SetClock({});
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown[0].kind, ShownMessage::Kind::SaveFile);
+    EXPECT_EQ(messages.shown[0].fileName, "13.12.2026 14.05.33.ini");
+}
 
 }  // namespace

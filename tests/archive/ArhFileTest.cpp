@@ -292,7 +292,9 @@ TEST_F(ArhFileTest, ReadFailureLeavesTheContentsAsTheyWere)
         arh.ReadFile(dir.File("Arhiv/bad.prv"), read);
         ADD_FAILURE() << "no error";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Invalid numeric input"));
+        // Said in the user's words, with the file and the line.
+        EXPECT_EQ(e.Message(), "Файл " + dir.File("Arhiv/bad.prv") +
+                                   " не является файлом архива или повреждён: строка 4 - ожидалось число.");
     }
     ExpectSameMode(read.GMode, TwoLineMode());
     ExpectSamePoints(read.Points, SomePoints());

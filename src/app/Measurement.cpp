@@ -282,7 +282,6 @@ void TfrmMain::CloseArhFile(bool tellFailure)
         // keeps its whole records.
         if (tellFailure)
             RecordingBrokeOff(file.FileName(), e);
-    } catch (const Exception&) {
     }
 }
 

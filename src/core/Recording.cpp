@@ -66,7 +66,8 @@ TRecordingStart OpenRecording(TArhFile& file, const QString& exeDir, TDateTime n
     } catch (const EInOutError& e) {
         try {
             file.Close();
-        } catch (const Exception&) {
+        } catch (const EInOutError&) {
+            // The reason the user hears is the first failure.
         }
         DiscardRecording(started);
         started.File.clear();

@@ -222,7 +222,7 @@ TEST_F(RecordingFaults, ARecordingThatCannotBeOpenedIsToldAtEveryStart)
     }
     const QString text = "Не удалось создать файл записи " + exe.File(kRecording) +
                          ": нет прав на запись в папку. Измерение не записывается в архив.";
-    EXPECT_EQ(Shown(), (QStringList{text, text}));
+    ASSERT_EQ(Shown(), (QStringList{text, text}));
     EXPECT_EQ(messages.shown[0].type, DlgType::Warning);
     EXPECT_TRUE(AutoSave);
     EXPECT_EQ(DayFiles(), QStringList());

@@ -3,11 +3,11 @@
 #include "calibration/AprocTableFile.h"
 #include "calibration/AprocTableForm.h"
 
+#include "archive/SharedFolder.h"
 #include "core/AppState.h"
 #include "platform/DateTime.h"
 #include "platform/Messages.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTableWidget>
@@ -61,7 +61,8 @@ QString TAprocTableForm::AprocFolder() const
 void TAprocTableForm::SaveButtonClick()
 {
     const QString folder = AprocFolder();
-    QDir().mkpath(folder);
+    // The folder of table files is shared as the archive folder it lies in.
+    MakeArchiveFolder(folder);
     TFileDialogOptions options;
     options.Title = QStringLiteral("Сохранение таблицы апроксимации");
     options.FileName = ProposedFileName();

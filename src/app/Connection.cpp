@@ -7,46 +7,21 @@
 #include "core/PortMap.h"
 #include "core/PortProblems.h"
 #include "core/ProgSettings.h"
-#include "archive/ArhFile.h"
 #include "device/Pirometr.h"
-#include "link/ComBuf.h"
 #include "platform/LEDLabel.h"
 #include "platform/Messages.h"
 #include "vendrix/Vendrix.h"
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QLCDNumber>
 #include <QScopedValueRollback>
-#include <QThread>
 
 namespace {
 const QString kPortPrefix = QStringLiteral("\\\\.\\Com");
 const QString kFactorySwitch = QLatin1Char('-') + FactoryAccessCode;
 
 QString PortName(int n) { return kPortPrefix + QString::number(n); }
-
-// The port name as the lamp shows it: "Com3" for "\\.\Com3".
-QString PortLabel(QString portName)
-{
-    const int prefix = portName.indexOf(QStringLiteral("\\\\.\\"));
-    if (prefix >= 0)
-        portName.remove(prefix, 4);
-    return portName;
-}
 }  // namespace
-
-// A port that exists but refused to open is worth a word to the user only
-// when it is a real port: one found on this machine or named by the user.
-// The traditional /dev/ttyS* of a machine without a UART are closed to most
-// users and say nothing about the instrument.
-bool TfrmMain::NotePortProblem(int n, const TPortMapping& mapping, QList<TPortProblem>& problems) const
-{
-    if (cpDRV.Connected() || !IsReportable(cpDRV.LastFailure()) || mapping.Source == TPortSource::Default)
-        return false;
-    problems << TPortProblem{n, cpDRV.DevicePath(), cpDRV.LastFailure()};
-    return true;
-}
 
 void TfrmMain::FindDevice()
 {
@@ -71,7 +46,7 @@ void TfrmMain::FindDevice()
         if (!found) {
             if (ConnectLEDLabel->Caption() == trying)
                 ConnectLEDLabel->SetCaption(before);
-            NotePortProblem(n, mappings[std::size_t(n - 1)], problems);
+            NotePortProblem(cpDRV, n, mappings[std::size_t(n - 1)], problems);
         }
     }
     if (!found) {
@@ -91,81 +66,64 @@ void TfrmMain::FindDevice()
 
 bool TfrmMain::TryConnect()
 {
-    if (cpDRV.Connected())
-        return false;
-    if (!cpDRV.Connect()) {
+    using Result = TMeasuringCore::TConnectResult;
+    const int firstByteTimeoutMs = scanWaitMs_ > 0 ? scanWaitMs_ : vendrix::kFirstByteTimeoutMs;
+    switch (core_.Connect(firstByteTimeoutMs, [this] { SetUpConnection(); })) {
+    case Result::Connected:
+        return true;
+    case Result::NotOpened:
         UpdateActions();
         return false;
-    }
-    QThread::msleep(20);
-    cpDRV.PurgeRX();
-    cpDRV.PurgeTX();
-    cpDRV.SetRTS(true);
-    cpDRV.SetDTR(false);
-
-    SetPirometr(std::make_unique<TPirometr>());
-    TPirometr* model = Pirometr();
-    ReadSignature(cpDRV, model->Signature, scanWaitMs_ > 0 ? scanWaitMs_ : vendrix::kFirstByteTimeoutMs);
-    if (model->Signature.TypeNum == 0) {
+    case Result::NoInstrument:
         ClearDevicePanel();
         ConnectLEDLabel->SetColor(lcRed);
         ConnectLEDLabel->SetCaption("Соединение разорвано ");
         ConnectLEDLabel->SetLit(false);
         HideStatusLamps();
-        cpDRV.Disconnect();
         UpdateActions();
-        SetPirometr(nullptr);
         return false;
+    case Result::AlreadyOpen:
+    case Result::Ended:
+        break;
     }
+    return false;
+}
 
-    model->LinkAlive = true;
-    model->ReadINI(model->Signature.TypeNum, ExeDir);
-
+void TfrmMain::SetUpConnection()
+{
     const QString portLabel = PortLabel(cpDRV.PortName());
-    if (model->UnknownType) {
+    if (Pirometr()->UnknownType) {
         ConnectLEDLabel->SetCaption("Неизвестный пирометр " + portLabel);
         HideStatusLamps();
     } else {
         ConnectLEDLabel->SetCaption("Соединение установлено " + portLabel);
         ShowStatusLamps(Panel7);
-        ComBuf->OnStatus = [this](TComBuf* sender, std::uint8_t status) { ComBufStatus(sender, status); };
     }
 
     ReadBlackOrder();
     // A failed read may have ended the connection already.
     if (!Pirometr())
-        return false;
+        return;
     ShowDeviceData();
     UpdateActions();
     if (Pirometr()->Buttons.Has(TPiroButton::acBodyTemp)) {
         ReadBodyTemp();
         if (!Pirometr())
-            return false;
+            return;
     }
     ConnectLEDLabel->SetColor(lcGreen);
     ConnectLEDLabel->SetLit(true);
-    AttachReceiveHandler();
-    return true;
 }
 
-void TfrmMain::Disconnect()
-{
-    if (IsMeasuring)
-        FinishMeasuring();
-    cpDRV.OnReceiveData = nullptr;
-    cpDRV.Disconnect();
-    SetPirometr(nullptr);
+void TfrmMain::Disconnect() { core_.Disconnect(); }
 
+void TfrmMain::CoreDisconnected(TDisconnectReason reason)
+{
     ConnectLEDLabel->SetColor(lcRed);
     ConnectLEDLabel->SetCaption("Соединение разорвано");
     ConnectLEDLabel->SetLit(false);
     ClearDevicePanel();
-    SetIndicatorText(QString());
-    TmaxLabel->setText("Tmax");
-    TminLabel->setText("Tmin");
-    ComBuf->ResetMinMax();
-    ComBuf->ResetMax();
-    ComBuf->ResetMin();
+    ClearInstrumentState();
     if (Graphic_) {
         for (int ch = 1; ch <= 4; ++ch)
             if (TGraphLine* line = Graphic_->Line(ch))
@@ -173,18 +131,15 @@ void TfrmMain::Disconnect()
     }
     PiroImage->clear();
     UpdateActions();
+    if (reason == TDisconnectReason::DeviceLost)
+        cpDRVDeviceLost();
 }
 
 void TfrmMain::cpDRVDeviceLost()
 {
-    // A second failed command may have ended the connection already.
-    if (!Pirometr())
-        return;
-    const QString portLabel = PortLabel(cpDRV.PortName());
-    // The measurement ends as at a stop and its recording is complete and
-    // closed before the message waits for the user.
-    Disconnect();
-    MessageBox("Соединение с пирометром разорвано: порт " + portLabel + " недоступен.", "Внимание",
+    // The measurement has ended as at a stop and its recording is complete
+    // and closed before the message waits for the user.
+    MessageBox("Соединение с пирометром разорвано: порт " + PortLabel(cpDRV.PortName()) + " недоступен.", "Внимание",
                MsgButtons::OK, MsgIcon::Warning);
 }
 
@@ -194,7 +149,7 @@ void TfrmMain::SelectPort(int n)
     if (TryConnect())
         return;
     QList<TPortProblem> problems;
-    if (NotePortProblem(n, PortMappings()[std::size_t(n - 1)], problems))
+    if (NotePortProblem(cpDRV, n, PortMappings()[std::size_t(n - 1)], problems))
         MessageBox(PortProblemsMessage(problems), "Сообщение", MsgButtons::OK, MsgIcon::Warning);
     else
         MessageBox("Пирометр не подключен к данному Com-порту", "Сообщение", MsgButtons::OK,

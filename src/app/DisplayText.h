@@ -1,9 +1,7 @@
 #pragma once
 // The texts the main window shows, as plain functions of their values. The
-// instrument's name and the names of recordings are the core's, shared with
-// the recorder.
+// instrument's name is the core's, shared with the recorder.
 #include "core/InstrumentText.h"
-#include "core/RecordingSession.h"
 #include "platform/DateTime.h"
 
 #include <QChar>

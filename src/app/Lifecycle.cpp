@@ -4,8 +4,6 @@
 #include "core/AppState.h"
 #include "app/HelpPages.h"
 #include "core/ProgSettings.h"
-#include "archive/ArhFile.h"
-#include "device/Pirometr.h"
 #include "link/ComBuf.h"
 #include "platform/LEDLabel.h"
 #include "platform/Messages.h"
@@ -61,19 +59,32 @@ TfrmMain::TfrmMain(QWidget* parent)
     f1->setContext(Qt::WindowShortcut);
     connect(f1, &QShortcut::activated, this, [this] { FormKeyDown(kKeyF1); });
     FormCreate();
-    SetDisconnectHandler([this] { Disconnect(); });
-    cpDRV.OnDeviceLost = [this](TCommPortDriver&) { cpDRVDeviceLost(); };
+    ConnectCore();
 }
 
 TfrmMain::~TfrmMain()
 {
-    SetDisconnectHandler({});
-    if (ComBuf) {
-        DetachValueHandlers();
-        ComBuf->OnStatus = nullptr;
-    }
+    // The core lets go of the decoder, the recording and the port's
+    // handlers as it goes.
     cpDRV.OnReceiveData = nullptr;
     cpDRV.Disconnect();
+}
+
+void TfrmMain::ConnectCore()
+{
+    connect(&core_, &TMeasuringCore::Disconnected, this, &TfrmMain::CoreDisconnected);
+    connect(&core_, &TMeasuringCore::MeasuringStopped, this, &TfrmMain::CoreMeasuringStopped);
+    // The indicator and the graph take each value before the archive file.
+    connect(&core_, &TMeasuringCore::ValueDecoded, this,
+            [this](std::uint8_t channel, TDateTime, double value) { ComBufValue(ComBuf, channel, value); });
+    connect(&core_, &TMeasuringCore::StatusChanged, this, [this](std::uint8_t status) { ComBufStatus(ComBuf, status); });
+    connect(&core_, &TMeasuringCore::MaxChanged, this, [this](double value) { ComBufMax(ComBuf, value); });
+    connect(&core_, &TMeasuringCore::MinChanged, this, [this](double value) { ComBufMin(ComBuf, value); });
+    connect(&core_, &TMeasuringCore::RecordingStopped, this,
+            [this](const QString& fileName, TRecordingEnd why, qint64, const QString& error, int errorCode) {
+                CoreRecordingStopped(fileName, why, error, errorCode);
+            });
+    connect(&core_, &TMeasuringCore::RecordingFailed, this, &TfrmMain::CoreRecordingFailed);
 }
 
 void TfrmMain::SetGraphic(TGraphic* graphic)
@@ -136,13 +147,7 @@ bool TfrmMain::FormCloseQuery()
            MsgResult::OK;
 }
 
-void TfrmMain::FormClose()
-{
-    if (IsMeasuring)
-        FinishMeasuring();
-    CloseArhFile();
-    SetPirometr(nullptr);
-}
+void TfrmMain::FormClose() { core_.Shutdown(); }
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {

@@ -6,6 +6,7 @@
 // bars), Lifecycle.cpp, Connection.cpp, Measurement.cpp, DevicePanel.cpp,
 // BlackOrder.cpp, PluginCommands.cpp, DirectCommands.cpp and
 // ServiceCommands.cpp.
+#include "core/MeasuringCore.h"
 #include "graph/Graphic.h"
 #include "platform/CommPortDriver.h"
 
@@ -26,10 +27,10 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QPushButton;
+class EInOutError;
 class TComBuf;
 class TfrmGraphMode;
 struct TPortMapping;
-struct TPortProblem;
 class TLEDLabel;
 class TMFPrintDlg;
 class TRxSpinEdit;
@@ -79,6 +80,11 @@ public:
     // Device panel and commands
     void ShowDeviceData();
     void ClearDevicePanel();
+    // Shows no state of an instrument, as a window without one does: the
+    // indicator and every reading blank, the status lamps dark and hidden,
+    // the correction coefficient's controls disabled; on the graph window
+    // too.
+    void ClearInstrumentState();
     void UpdateActions();
 
     // Recorded files: puts a file's lines into the graph window (the open
@@ -256,24 +262,28 @@ private:
     QAction* NewAction(const QString& name, const QString& caption, const QString& hint = QString(),
                        const QKeySequence& shortcut = QKeySequence());
 
-    // The port's device went away: a disconnection, told to the user once.
+    // What the window shows of the core's events.
+    void ConnectCore();
+    // The connection is being made: the lamp, the device panel, the
+    // correction coefficient and the housing temperature of the instrument
+    // found.
+    void SetUpConnection();
+    // The connection ended, whoever ended it: the window shows no
+    // instrument.
+    void CoreDisconnected(TDisconnectReason reason);
+    // The port's device went away: told to the user once.
     void cpDRVDeviceLost();
-    // Ends a running measurement: the archive file is closed with everything
-    // recorded so far, the value handlers are detached and the indicator is
-    // blanked. Also used when the connection goes without a stop first.
-    void FinishMeasuring();
-    // Closes the current model's archive file if one is open; errors are
-    // ignored.
-    void CloseArhFile();
-    void DetachValueHandlers();
+    // A measurement ended: the indicator's clock stops, the indicator blanks.
+    void CoreMeasuringStopped();
+    void CoreRecordingStopped(const QString& fileName, TRecordingEnd why, const QString& error, int errorCode);
+    void CoreRecordingFailed(TRecordingProblem problem, const QString& text);
+    // Tells the user that the recording into `fileName` broke off.
+    void RecordingBrokeOff(const QString& fileName, const EInOutError& error);
     void SetIndicatorText(const QString& text);
     void StepBlackOrder(double step, bool applied);
     // ShowPortDevices for mappings already taken, so that the scan lists the
     // machine's ports once for the menu and for its own captions.
     void ShowPortMappings(const std::array<TPortMapping, 4>& mappings);
-    // Keeps a port that exists but did not open (no access, busy) for the
-    // user's message; false when there is nothing to tell.
-    bool NotePortProblem(int n, const TPortMapping& mapping, QList<TPortProblem>& problems) const;
 
     enum class AfterPlugin { Nothing, AttachAlways, AttachWhileMeasuring };
     void RunPlugin(const QString& libraryName, AfterPlugin after);
@@ -285,4 +295,9 @@ private:
     // While FindDevice runs: the scan's wait for a signature to begin, from
     // the settings at the scan's start; 0 otherwise.
     int scanWaitMs_ = 0;
+    // Why the measurement being started is not recorded, told once it runs.
+    QString notRecorded_;
+    // The measuring core on the window's port: connection, measurement,
+    // decoding and recording. Declared after cpDRV, which it uses.
+    TMeasuringCore core_{cpDRV};
 };

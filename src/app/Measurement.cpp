@@ -5,26 +5,23 @@
 
 #include "core/AppState.h"
 #include "app/DisplayText.h"
-#include "core/ProgSettings.h"
-#include "archive/ArhFile.h"
-#include "archive/FreeFileName.h"
+#include "core/Recording.h"
 #include "device/Pirometr.h"
 #include "link/ComBuf.h"
 #include "platform/DateTime.h"
 #include "platform/LEDLabel.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
+#include "vendrix/Vendrix.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QLCDNumber>
 #include <QLabel>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
-constexpr int kRunStateCode = 73;
 constexpr int kBodyTempCode = 15;
 constexpr unsigned kIndicatorTicks = 10;
 constexpr qint64 kTickMs = 10;
@@ -32,69 +29,11 @@ constexpr double kOneMinute = 1.0 / 1440.0;
 
 QString DegreesC(const QString& value) { return value + QStringLiteral("°") + QStringLiteral("C"); }
 
-// What a start created for its recording, so that a start the instrument
-// refuses can take it back.
-struct TStartedRecording {
-    QString file;            // empty when no file was created
-    QString createdFolder;   // the day folder, when this start created it
-};
-
-// Opens the recording of a measurement starting now, when recording is on:
-// creates the day folder, opens a new file under a name no earlier recording
-// holds and writes the header of the active graph mode; without an active
-// graph mode the file is closed again and stays empty. `started` tells what
-// was created, also when a file operation raises. A day folder that cannot
-// be created is reported and switches recording off.
-void OpenRecording(TPirometr& model, int active, TStartedRecording& started)
-{
-    const TDateTime now = Now();
-    const QString dayFolder = DefaultArhivFolder(ExeDir) + "/" + ArhDayFolderName(now);
-    if (!QDir(dayFolder).exists()) {
-        if (!QDir().mkpath(dayFolder)) {
-            MessageDlg("Неудалось создать директорию " + dayFolder + ". Возможно стоит защита от записи.",
-                       DlgType::Error, MsgButtons::OK);
-            AutoSave = false;
-            return;
-        }
-        started.createdFolder = dayFolder;
-    }
-    const QString fileName = FreeArhFileName(ArhFileNameFor(ExeDir, now));
-    if (!model.ArhFile->Open(fileName)) {
-        AutoSave = false;
-        return;
-    }
-    started.file = fileName;
-    if (active >= 0 && active < model.GModes.GModsCount)
-        model.ArhFile->WriteHead(model.GModes.GMods[active]);
-    else
-        model.ArhFile->Close();
-}
-
-// Removes what OpenRecording created; the file is closed by then.
-void DiscardRecording(const TStartedRecording& started)
-{
-    if (!started.file.isEmpty())
-        QFile::remove(started.file);
-    // Only an empty folder goes: another recording may have come meanwhile.
-    if (!started.createdFolder.isEmpty())
-        QDir().rmdir(started.createdFolder);
-}
 }  // namespace
 
-void TfrmMain::AttachReceiveHandler()
-{
-    cpDRV.OnReceiveData = [this](TCommPortDriver& sender, const QByteArray& data) {
-        cpDRVReceiveData(sender, data);
-    };
-}
+void TfrmMain::AttachReceiveHandler() { core_.AttachReceiveHandler(); }
 
-void TfrmMain::cpDRVReceiveData(TCommPortDriver&, const QByteArray& data)
-{
-    if (TPirometr* model = Pirometr())
-        model->LinkAlive = true;
-    for (const char byte : data)
-        ComBuf->AddByte(static_cast<std::uint8_t>(byte));
-}
+void TfrmMain::cpDRVReceiveData(TCommPortDriver&, const QByteArray& data) { core_.ReceiveData(data); }
 
 QString TfrmMain::FormatValue(double value) const { return FormatIndicatorValue(value, Precision_); }
 
@@ -119,16 +58,36 @@ void TfrmMain::ComBufValue(TComBuf*, std::uint8_t channel, double value)
         TickTimer.restart();
     }
     AddToGraph(channel, value);
-    TPirometr* model = Pirometr();
-    if (AutoSave && model && model->ArhFile && model->ArhFile->Opened()) {
-        try {
-            model->ArhFile->AddLine({channel, Time(), value});
-        } catch (const std::exception&) {
-            // A recording that cannot be written stops recording, not the
-            // measurement.
-            AutoSave = false;
-            CloseArhFile();
-        }
+    // The core records the value into the archive file next.
+}
+
+void TfrmMain::RecordingBrokeOff(const QString& fileName, const EInOutError& error)
+{
+    const QString text = RecordingStoppedText(fileName, error);
+    // Told from the event loop: the failure is met inside the decoder's
+    // value handler, which a modal box must not enter again.
+    QMetaObject::invokeMethod(
+        this, [text] { MessageDlg(text, DlgType::Error, MsgButtons::OK); }, Qt::QueuedConnection);
+}
+
+void TfrmMain::CoreRecordingStopped(const QString& fileName, TRecordingEnd why, const QString& error, int errorCode)
+{
+    // The file has ended with its last whole record; the measurement goes
+    // on, and the next one records again.
+    if (why == TRecordingEnd::WriteFailed)
+        RecordingBrokeOff(fileName, EInOutError(error, errorCode));
+}
+
+void TfrmMain::CoreRecordingFailed(TRecordingProblem problem, const QString& text)
+{
+    switch (problem) {
+    case TRecordingProblem::DayFolder:
+        MessageDlg(text, DlgType::Error, MsgButtons::OK);
+        break;
+    case TRecordingProblem::NotRecorded:
+        // Told once the measurement runs, at the end of its start.
+        notRecorded_ = text;
+        break;
     }
 }
 
@@ -227,41 +186,16 @@ void TfrmMain::actStartExecute()
     if (!model)
         return;
     const int active = Graphic_ ? Graphic_->ReadCurrentGMode() : model->GModes.ActiveGMode;
-    model = Pirometr();
-    if (!model)
+    if (!Pirometr())
         return;
-    model->GModes.ActiveGMode = active;
 
-    TStartedRecording recording;
-    if (AutoSave) {
-        try {
-            OpenRecording(*model, active, recording);
-        } catch (const std::exception&) {
-            CloseArhFile();
-            AutoSave = false;
-        }
-        // The message about the day folder runs the event loop, in which the
-        // connection may end.
-        model = Pirometr();
-        if (!model) {
-            DiscardRecording(recording);
-            return;
-        }
+    notRecorded_.clear();
+    int refused = 0;
+    if (!core_.StartMeasuring(active, refused)) {
+        ShowError(refused);
+        return;
     }
-
-    if (model->Buttons.Has(TPiroButton::acStartStop)) {
-        unsigned char data[1] = {1};
-        int length = 1;
-        if (!model->SaveToPir(cpDRV, kRunStateCode, data, 0, length, true)) {
-            // The refused start leaves no empty recording behind; a second
-            // failure in a row has freed the model and closed the file already.
-            CloseArhFile();
-            DiscardRecording(recording);
-            return;
-        }
-    }
-    IsMeasuring = true;
-
+    model = Pirometr();
     if (FileLoaded && Graphic_) {
         for (int ch = 1; ch <= 4; ++ch)
             Graphic_->Line(ch)->Clear();
@@ -272,67 +206,29 @@ void TfrmMain::actStartExecute()
     }
     FileLoaded = false;
 
-    AttachReceiveHandler();
-    ComBuf->OnValue = [this](TComBuf* s, std::uint8_t ch, double v) { ComBufValue(s, ch, v); };
-    ComBuf->ResetCounters();
     TickTimer.start();
-    ComBuf->OnMin = [this](TComBuf* s, double v) { ComBufMin(s, v); };
-    ComBuf->OnMax = [this](TComBuf* s, double v) { ComBufMax(s, v); };
     UpdateFileActions();
     if (Graphic_)
         Graphic_->update();
+    // Once the measurement runs: a start the instrument refuses records
+    // nothing anyway and says so by its own error.
+    if (!notRecorded_.isEmpty())
+        MessageDlg(std::exchange(notRecorded_, QString()), DlgType::Warning, MsgButtons::OK);
 }
 
 void TfrmMain::actStopExecute()
 {
-    TPirometr* model = Pirometr();
-    if (model && model->Buttons.Has(TPiroButton::acStartStop)) {
-        unsigned char data[1] = {0};
-        int length = 1;
-        // A stop the instrument does not obey shows its error and still ends
-        // the measurement here: an instrument that streams on and never
-        // answers must not keep the recording growing behind the user's back.
-        model->SaveToPir(cpDRV, kRunStateCode, data, 0, length, true);
-    }
-    // A second failure in a row has ended the connection and the measurement
-    // with it.
-    if (cpDRV.Connected())
-        AttachReceiveHandler();
-    if (!IsMeasuring)
-        return;
-    FinishMeasuring();
+    // The measurement ends before the instrument's refusal is told: an
+    // instrument that streams on and never obeys must not keep the
+    // recording growing behind the user's back, nor while the error box
+    // about the refused stop waits for the user.
+    ShowError(core_.StopMeasuring());
     if (Graphic_)
         Graphic_->update();
 }
 
-void TfrmMain::CloseArhFile()
+void TfrmMain::CoreMeasuringStopped()
 {
-    TPirometr* model = Pirometr();
-    if (!model || !model->ArhFile || !model->ArhFile->Opened())
-        return;
-    try {
-        model->ArhFile->Close();
-    } catch (const std::exception&) {
-        // The file failed already or the measurement is over: nothing more
-        // can be done for it, and the user is not asked.
-    }
-}
-
-void TfrmMain::DetachValueHandlers()
-{
-    ComBuf->OnValue = nullptr;
-    ComBuf->OnMin = nullptr;
-    ComBuf->OnMax = nullptr;
-}
-
-void TfrmMain::FinishMeasuring()
-{
-    IsMeasuring = false;
-    // The file is closed whenever one is open, also when recording was
-    // switched off during the measurement, so that nothing stays unwritten.
-    CloseArhFile();
-    DetachValueHandlers();
-    ComBuf->ResetCounters();
     TickTimer.invalidate();
     EndMeasuring();
     UpdateFileActions();

@@ -2,19 +2,18 @@
 
 #include "device/Pirometr.h"
 
-bool SendRunState(TPirometr& model, TCommPortDriver& port, unsigned char state, bool showErrors)
+int SendRunState(TPirometr& model, TCommPortDriver& port, unsigned char state)
 {
     unsigned char data[1] = {state};
     int length = 1;
-    return model.SaveToPir(port, runstate::kCode, data, 0, length, showErrors);
+    return model.RunCommand(port, runstate::kCode, data, 0, length);
 }
 
-int ReadActiveGMode(TPirometr& model, TCommPortDriver& port)
+int ReadActiveGMode(TPirometr& model, TCommPortDriver& port, int& result)
 {
     unsigned char data[1] = {0};
     int length = 1;
-    if (!model.ReadFromPir(port, kReadGModeCode, data, 0, length, true))
-        return -1;
+    result = model.RunCommand(port, kReadGModeCode, data, 0, length);
     // The instrument counts its modes from 1.
-    return int(data[0]) - 1;
+    return result == 0 ? int(data[0]) - 1 : -1;
 }

@@ -1,5 +1,6 @@
 #include "core/MeasuringCore.h"
 
+#include "archive/ArhFile.h"
 #include "core/AppState.h"
 #include "core/InstrumentCommands.h"
 #include "device/Pirometr.h"
@@ -16,16 +17,6 @@ namespace {
 // The pause between opening the port and the first exchange, as the
 // instrument's line needs it.
 constexpr int kSettleMs = 20;
-
-// The graph mode the instrument streams in, as far as the description
-// knows it.
-std::optional<TGraphMode> ActiveMode(const TPirometr& model)
-{
-    const int active = model.GModes.ActiveGMode;
-    if (active < 0 || active >= model.GModes.GModsCount || active >= int(model.GModes.GMods.size()))
-        return std::nullopt;
-    return model.GModes.GMods[std::size_t(active)];
-}
 }  // namespace
 
 QString PortLabel(const QString& portName)
@@ -55,6 +46,9 @@ TMeasuringCore::TMeasuringCore(TCommPortDriver& port, QObject* parent)
 TMeasuringCore::~TMeasuringCore()
 {
     SetDisconnectHandler({});
+    // A recording that outlives the core has nobody to tell of a failure.
+    if (TPirometr* model = Pirometr(); model && model->ArhFile)
+        model->ArhFile->SetFailureHandler({});
     if (ComBuf) {
         DetachValueHandlers();
         ComBuf->OnStatus = nullptr;
@@ -150,8 +144,9 @@ void TMeasuringCore::AttachReceiveHandler()
     port_.OnReceiveData = [this](TCommPortDriver&, const QByteArray& data) { ReceiveData(data); };
 }
 
-bool TMeasuringCore::StartMeasuring(int activeGMode)
+bool TMeasuringCore::StartMeasuring(int activeGMode, int& commandResult)
 {
+    commandResult = 0;
     if (!port_.Connected())
         return false;
     TPirometr* model = Pirometr();
@@ -159,27 +154,32 @@ bool TMeasuringCore::StartMeasuring(int activeGMode)
         return false;
     model->GModes.ActiveGMode = activeGMode;
 
-    bool recording = false;
+    TRecordingStart started;
     if (AutoSave) {
-        recording = OpenRecording(ActiveMode(*model), Now());
-        // A report of a problem may have run an event loop in which the
-        // connection ended.
-        model = Pirometr();
-        if (!model) {
-            recording_.Discard();
-            return false;
+        started = recording_.Open(Now(), model->GModes, activeGMode);
+        if (!started.FolderError.isEmpty()) {
+            AutoSave = false;
+            emit RecordingFailed(TRecordingProblem::DayFolder, started.FolderError);
+            // Telling it may have run an event loop in which the connection
+            // ended.
+            model = Pirometr();
+            if (!model)
+                return false;
         }
+        if (recording_.IsOpen())
+            WatchFile();
     }
+
     // An instrument streams from the moment it takes the start, and its
     // first frames may come in one read with the answer: they are held
     // until the measurement is set up, so that none is lost.
     QByteArray withTheAnswer;
     if (model->Buttons.Has(TPiroButton::acStartStop)) {
         port_.OnReceiveData = [&withTheAnswer](TCommPortDriver&, const QByteArray& data) { withTheAnswer += data; };
-        const bool started = SendRunState(*model, port_, runstate::kStart, true);
+        commandResult = SendRunState(*model, port_, runstate::kStart);
         if (port_.Connected())
             AttachReceiveHandler();
-        if (!started) {
+        if (commandResult != 0) {
             // What came before the answer does not count for the link: the
             // failure came after it.
             Decode(withTheAnswer);
@@ -201,25 +201,27 @@ bool TMeasuringCore::StartMeasuring(int activeGMode)
     if (silenceTimeoutMs_ > 0)
         silenceTimer_.start();
     emit MeasuringStarted();
-    if (recording && recording_.IsOpen())
+    if (recording_.IsOpen())
         emit RecordingStarted(recording_.FileName());
     Decode(withTheAnswer);
+    if (!started.NotRecorded.isEmpty())
+        emit RecordingFailed(TRecordingProblem::NotRecorded, started.NotRecorded);
     return true;
 }
 
-bool TMeasuringCore::StopMeasuring()
+int TMeasuringCore::StopMeasuring()
 {
-    bool obeyed = true;
-    TPirometr* model = Pirometr();
-    if (model && model->Buttons.Has(TPiroButton::acStartStop))
-        obeyed = SendRunState(*model, port_, runstate::kStop, true);
-    // A second failure in a row has ended the connection and the
-    // measurement with it.
+    int result = 0;
+    // The measurement goes on while the instrument takes the command: what
+    // it sends meanwhile belongs to the recording. Whatever it answers, the
+    // measurement then ends here before anyone is told.
+    if (TPirometr* model = Pirometr(); model && model->Buttons.Has(TPiroButton::acStartStop))
+        result = SendRunState(*model, port_, runstate::kStop);
+    FinishMeasuring(TRecordingEnd::Stopped);
+    // A second failure in a row has ended the connection.
     if (port_.Connected())
         AttachReceiveHandler();
-    if (IsMeasuring)
-        FinishMeasuring(TRecordingEnd::Stopped);
-    return obeyed;
+    return result;
 }
 
 void TMeasuringCore::FinishMeasuring(TRecordingEnd why)
@@ -247,15 +249,45 @@ void TMeasuringCore::Shutdown()
 
 bool TMeasuringCore::StartNewFile()
 {
-    TPirometr* model = Pirometr();
-    if (!IsMeasuring || !model)
+    if (!IsMeasuring || !Pirometr())
         return false;
     CloseRecording(TRecordingEnd::NewFile);
     AutoSave = true;
-    if (!OpenRecording(ActiveMode(*model), Now()))
+    return OpenNextFile(Now());
+}
+
+bool TMeasuringCore::OpenNextFile(TDateTime now)
+{
+    TPirometr* model = Pirometr();
+    if (!model)
         return false;
+    const TRecordingStart started = recording_.Open(now, model->GModes, model->GModes.ActiveGMode);
+    if (!started.FolderError.isEmpty()) {
+        AutoSave = false;
+        emit RecordingFailed(TRecordingProblem::DayFolder, started.FolderError);
+        return false;
+    }
+    if (!started.NotRecorded.isEmpty()) {
+        emit RecordingFailed(TRecordingProblem::NotRecorded, started.NotRecorded);
+        return false;
+    }
+    WatchFile();
     emit RecordingStarted(recording_.FileName());
     return true;
+}
+
+void TMeasuringCore::WatchFile()
+{
+    if (TPirometr* model = Pirometr())
+        model->ArhFile->SetFailureHandler([this](const EInOutError& error) { FileFailed(error); });
+}
+
+void TMeasuringCore::FileFailed(const EInOutError& error)
+{
+    // A recording that cannot be written stops recording, not the
+    // measurement; the file keeps its whole records.
+    emit RecordingStopped(recording_.FileName(), TRecordingEnd::WriteFailed, recording_.RecordsWritten(),
+                          error.Message(), error.Code());
 }
 
 void TMeasuringCore::SetSilenceTimeout(int ms)
@@ -291,45 +323,27 @@ void TMeasuringCore::DecoderValue(std::uint8_t channel, double value)
 void TMeasuringCore::WriteRecord(std::uint8_t channel, TDateTime now, double value)
 {
     if (newFileEachDay_ && std::floor(now) != recording_.Day()) {
-        TPirometr* model = Pirometr();
         CloseRecording(TRecordingEnd::NewDay);
-        if (!model || !OpenRecording(ActiveMode(*model), now))
+        if (!OpenNextFile(now))
             return;
-        emit RecordingStarted(recording_.FileName());
     }
-    QString error;
-    if (!recording_.Add(channel, now, value, error)) {
-        // A recording that cannot be written stops recording, not the
-        // measurement; the file keeps what reached it.
-        AutoSave = false;
-        emit RecordingStopped(recording_.FileName(), TRecordingEnd::WriteFailed, recording_.Records(), error);
-    }
-}
-
-bool TMeasuringCore::OpenRecording(const std::optional<TGraphMode>& mode, TDateTime now)
-{
-    const TRecordingSession::TOutcome outcome = recording_.Open(mode, now);
-    switch (outcome.Problem) {
-    case TRecordingProblem::None:
-        return true;
-    case TRecordingProblem::DayFolder:
-    case TRecordingProblem::File:
-        AutoSave = false;
-        break;
-    case TRecordingProblem::NoGraphMode:
-        break;
-    }
-    emit RecordingFailed(outcome.Problem, outcome.Path, outcome.Detail);
-    return false;
+    std::optional<EInOutError> error;
+    if (!recording_.Add(channel, now, value, error) && error)
+        FileFailed(*error);
 }
 
 void TMeasuringCore::CloseRecording(TRecordingEnd why)
 {
-    if (!recording_.IsOpen())
+    if (!recording_.IsOpen()) {
+        recording_.Close();
         return;
+    }
     const QString fileName = recording_.FileName();
-    const QString error = recording_.Close();
-    emit RecordingStopped(fileName, why, recording_.Records(), error);
+    if (const std::optional<EInOutError> error = recording_.Close())
+        emit RecordingStopped(fileName, TRecordingEnd::WriteFailed, recording_.RecordsWritten(), error->Message(),
+                              error->Code());
+    else
+        emit RecordingStopped(fileName, why, recording_.RecordsWritten(), QString(), 0);
 }
 
 void TMeasuringCore::DetachValueHandlers()

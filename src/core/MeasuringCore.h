@@ -92,13 +92,15 @@ public:
     // AutoSave is on, sends the start command when the description has
     // acStartStop, and attaches the decoder. False when the port is closed,
     // no model exists or the instrument refused the start; nothing of the
-    // start remains then.
-    bool StartMeasuring(int activeGMode);
-    // Sends the stop command when the description has acStartStop, attaches
-    // the receive handler again and ends a running measurement, whether or
-    // not the instrument took the stop. False when the instrument refused
-    // the stop.
-    bool StopMeasuring();
+    // start remains then, and `commandResult` holds the start command's code
+    // (0 when none was sent or it was taken).
+    bool StartMeasuring(int activeGMode, int& commandResult);
+    // Sends the stop command when the description has acStartStop, ends a
+    // running measurement (the values that came while the instrument took
+    // the command are in its file) and attaches the receive handler again.
+    // The measurement ends whatever the instrument answers; the result is
+    // the stop command's code.
+    int StopMeasuring();
     // Ends a running measurement without a command: the file is closed with
     // everything recorded so far and the decoder's value handlers detached.
     void FinishMeasuring(TRecordingEnd why = TRecordingEnd::Stopped);
@@ -142,19 +144,26 @@ signals:
     void StreamResumed();
 
     void RecordingStarted(const QString& fileName);
-    // `detail` is the platform's message when a write failed.
-    void RecordingStopped(const QString& fileName, TRecordingEnd why, qint64 records, const QString& detail);
-    // A start or a new file could not record; AutoSave is off for the
-    // DayFolder and File problems.
-    void RecordingFailed(TRecordingProblem problem, const QString& path, const QString& detail);
+    // `records` are the whole records the file holds. A failed write
+    // (WriteFailed) carries the platform's message and error number, for
+    // RecordingStoppedText; the file is gone when it kept no record.
+    void RecordingStopped(const QString& fileName, TRecordingEnd why, qint64 records, const QString& error,
+                          int errorCode);
+    // A start or a new file does not record: `text` tells the user why
+    // (a DayFolder problem at once, NotRecorded once the measurement runs,
+    // which is when the core emits it).
+    void RecordingFailed(TRecordingProblem problem, const QString& text);
 
 private:
     void DeviceLost();
     void Decode(const QByteArray& data);
     void DecoderValue(std::uint8_t channel, double value);
     void WriteRecord(std::uint8_t channel, TDateTime now, double value);
-    // Opens a file in graph mode `mode`; reports a problem and returns false.
-    bool OpenRecording(const std::optional<TGraphMode>& mode, TDateTime now);
+    // Opens a file for the running measurement and tells what became of it.
+    bool OpenNextFile(TDateTime now);
+    // Watches the open file's writes from the event loop.
+    void WatchFile();
+    void FileFailed(const EInOutError& error);
     void CloseRecording(TRecordingEnd why);
     void DetachValueHandlers();
     void CheckSilence();

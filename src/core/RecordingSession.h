@@ -1,81 +1,62 @@
 #pragma once
-// The recording of a measurement: archive files under the recording root,
-// one folder per day (dd.mm.yy) and one file per start (hh.mm.ss.prv),
-// written through the current device model's archive file object. The
-// measuring core drives it; nothing here shows or asks anything, every
-// outcome is returned for the core to report.
-#include "device/GraphMode.h"
-#include "platform/DateTime.h"
+// The recording of a running measurement: the file its start opened
+// (OpenRecording, core/Recording.h), every value as a record, the next file
+// when a new day or a new file begins, and the end of the file. Written
+// through the current device model's archive file object. The measuring
+// core drives it and reports what happened; nothing here shows anything.
+#include "core/Recording.h"
 
 #include <QString>
 #include <cstdint>
 #include <optional>
 
-class TArhFile;
-
-// <root>/<dd.mm.yy>/<hh.mm.ss>.prv for a recording started at `now`.
-QString ArhRecordingFileName(const QString& root, TDateTime now);
-// The same under the program's own recording root, exeDir/Arhiv.
-QString ArhFileNameFor(const QString& exeDir, TDateTime now);
-
-// What kept a start from recording.
+// What kept a start (or a new file) from recording.
 enum class TRecordingProblem {
-    None,
-    DayFolder,     // the day folder could not be created
-    File,          // the file could not be created or its header written
-    NoGraphMode,   // the instrument reported no graph mode: the file stays empty
+    DayFolder,     // the day folder could not be created; recording goes off (AutoSave)
+    NotRecorded,   // this measurement is not recorded: no graph mode, no file
 };
 
-// Why a recording file was closed.
+// Why a recording file ended.
 enum class TRecordingEnd {
     Stopped,           // the measurement stopped
     ConnectionEnded,   // the connection ended during the measurement
-    WriteFailed,       // a record could not be written (a full disk)
+    WriteFailed,       // a write failed (a full disk): the file keeps its whole records
     NewDay,            // midnight: the recording goes on in the new day's folder
     NewFile,           // a new file was asked for
 };
 
 class TRecordingSession {
 public:
-    // The folder that holds the day folders; empty: ExeDir/Arhiv.
+    // The folder of the day folders; empty: ExeDir/Arhiv.
     void SetRoot(const QString& root) { root_ = root; }
     QString Root() const;
 
-    struct TOutcome {
-        TRecordingProblem Problem = TRecordingProblem::None;
-        QString Path;     // the folder or file concerned
-        QString Detail;   // the platform's message, when there is one
-    };
-    // Opens a new file for a measurement in graph mode `mode` that starts at
-    // `now`: creates the day folder when it is missing, takes a name no
-    // earlier recording holds and writes the header. Without a mode the
-    // file is created and closed again, and nothing is recorded.
-    TOutcome Open(const std::optional<TGraphMode>& mode, TDateTime now);
+    // Opens the file of a measurement in graph mode `active` of `modes` that
+    // starts at `now`; what became of it is in the result.
+    TRecordingStart Open(TDateTime now, const TGModes& modes, int active);
     bool IsOpen() const;
-    QString FileName() const { return fileName_; }
-    // Records written into the current (or last) file.
-    std::int64_t Records() const { return records_; }
+    QString FileName() const { return started_.File; }
     // The day (midnight) of the current file's folder.
     TDateTime Day() const { return day_; }
+    // Records taken into the current file, written or still in memory.
+    std::int64_t Records() const { return records_; }
+    // Whole records that reached the current (or last) file.
+    std::int64_t RecordsWritten() const;
 
-    // Appends a record of a value decoded at `now`; false with the
-    // platform's message when it could not be written, and the file is then
-    // closed with what reached it.
-    bool Add(std::uint8_t channel, TDateTime now, double value, QString& error);
-    // Closes the current file; the platform's message when the last of it
-    // could not be written, else empty.
-    QString Close();
+    // Appends a record of a value decoded at `now`. False when the file
+    // could not take it: the file has then ended with its whole records and
+    // `error` holds why.
+    bool Add(std::uint8_t channel, TDateTime now, double value, std::optional<EInOutError>& error);
+    // Ends the current file; why its last records could not be written,
+    // when they could not.
+    std::optional<EInOutError> Close();
     // Takes back what the last Open created (a start the instrument
-    // refused): the file, and the day folder when that Open made it and it
-    // is empty.
+    // refused).
     void Discard();
 
 private:
-    static TArhFile* File();
-
     QString root_;
-    QString fileName_;
-    QString createdFolder_;
+    TRecordingStart started_;
     std::int64_t records_ = 0;
     TDateTime day_ = 0;
 };

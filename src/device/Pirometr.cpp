@@ -241,10 +241,19 @@ bool TPirometr::SaveToPir(TCommPortDriver& Port, int Code, unsigned char* Data, 
     return Exchange(Port, Code, Data, Capacity, DataLength, ShowErrors);
 }
 
+int TPirometr::RunCommand(TCommPortDriver& Port, int Code, unsigned char* Data, int Capacity, int& DataLength)
+{
+    int result = 0;
+    Exchange(Port, Code, Data, Capacity, DataLength, false, &result);
+    return result;
+}
+
 bool TPirometr::Exchange(TCommPortDriver& Port, int Code, unsigned char* Data, int Capacity,
-                         int& DataLength, bool ShowErrors)
+                         int& DataLength, bool ShowErrors, int* Result)
 {
     const int code = RunPirCommand(Port, Code, Data, Capacity, DataLength);
+    if (Result)
+        *Result = code;
     if (!LinkAlive && code > 0) {
         // Second failure in a row: the connection ends and takes this model
         // with it, so nothing below may touch a member.

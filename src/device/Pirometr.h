@@ -95,10 +95,15 @@ public:
                      int& DataLength, bool ShowErrors);
     bool SaveToPir(TCommPortDriver& Port, int Code, unsigned char* Data, int Capacity,
                    int& DataLength, bool ShowErrors);
+    // The same policy, with nothing shown: the result is the command's code
+    // (0 for success), for a caller that tells the user itself once its own
+    // state is settled (ShowError takes the code). A second failure in a row
+    // has ended the connection by the time it returns.
+    int RunCommand(TCommPortDriver& Port, int Code, unsigned char* Data, int Capacity, int& DataLength);
 
 private:
     bool Exchange(TCommPortDriver& Port, int Code, unsigned char* Data, int Capacity,
-                  int& DataLength, bool ShowErrors);
+                  int& DataLength, bool ShowErrors, int* Result = nullptr);
 };
 
 // The current device model, or null while none exists.

@@ -11,6 +11,9 @@
 #include "recorder/RecorderLog.h"
 #include "recorder/RecorderOptions.h"
 #include "recorder/ServiceNotifier.h"
+#include "vendrix/Vendrix.h"
+
+#include <QScopedValueRollback>
 
 #include <QStorageInfo>
 #include <algorithm>
@@ -151,16 +154,20 @@ void TRecorder::ScheduleSearch()
 void TRecorder::StartMeasurement()
 {
     lastSearchFailure_.clear();
-    TPirometr* model = Pirometr();
-    const int active = ReadActiveGMode(*model, port_);
+    int result = 0;
+    const int active = ReadActiveGMode(*Pirometr(), port_, result);
+    if (result > 0)
+        log_.Warning(QStringLiteral("прибор не сообщил графический режим: %1").arg(vendrix::ErrorText(result)));
     if (!Pirometr()) {
         ScheduleSearch();
         return;
     }
     valueSinceStart_ = false;
     AutoSave = true;
-    if (!core_.StartMeasuring(active)) {
-        log_.Warning(QStringLiteral("прибор не начал измерение"));
+    const QScopedValueRollback<bool> starting(starting_, true);
+    if (!core_.StartMeasuring(active, result)) {
+        log_.Warning(result > 0 ? QStringLiteral("прибор не начал измерение: %1").arg(vendrix::ErrorText(result))
+                                : QStringLiteral("прибор не начал измерение"));
         Release();
         return;
     }
@@ -190,8 +197,11 @@ void TRecorder::Stop(const QString& why)
     resumeTimer_.stop();
     statusTimer_.stop();
     forTimer_.stop();
-    if (IsMeasuring && !core_.StopMeasuring())
-        log_.Warning(QStringLiteral("прибор не принял команду остановки"));
+    if (IsMeasuring) {
+        const int result = core_.StopMeasuring();
+        if (result > 0)
+            log_.Warning(QStringLiteral("прибор не принял команду остановки: %1").arg(vendrix::ErrorText(result)));
+    }
     if (port_.Connected() || Pirometr())
         core_.Disconnect(TDisconnectReason::Requested);
     log_.Info(QStringLiteral("остановлен: %1").arg(why));
@@ -317,41 +327,25 @@ void TRecorder::CoreRecordingStarted(const QString& fileName)
 }
 
 void TRecorder::CoreRecordingStopped(const QString& fileName, TRecordingEnd why, qint64 records,
-                                     const QString& detail)
+                                     const QString& error, int errorCode)
 {
     closedRecords_ += records;
     if (why != TRecordingEnd::WriteFailed) {
         log_.Info(QStringLiteral("файл закрыт: %1, записей %2 (%3)").arg(fileName).arg(records).arg(EndText(why)));
-        if (!detail.isEmpty())
-            log_.Warning(QStringLiteral("конец файла %1 не записан: %2").arg(fileName, detail));
         return;
     }
-    log_.Warning(QStringLiteral("запись остановлена: %1; файл %2 закрыт, записей %3")
-                     .arg(detail, fileName)
-                     .arg(records));
-    service_.Status(QStringLiteral("запись остановлена: %1").arg(detail));
-    ScheduleResume();
+    log_.Warning(RecordingStoppedText(fileName, EInOutError(error, errorCode)));
+    service_.Status(QStringLiteral("запись остановлена: %1").arg(error));
+    if (IsMeasuring)
+        ScheduleResume();
 }
 
-void TRecorder::CoreRecordingFailed(TRecordingProblem problem, const QString& path, const QString& detail)
+void TRecorder::CoreRecordingFailed(TRecordingProblem, const QString& text)
 {
-    const QString because = detail.isEmpty() ? QString() : QStringLiteral(": ") + detail;
-    switch (problem) {
-    case TRecordingProblem::None:
-        return;
-    case TRecordingProblem::DayFolder:
-        log_.Warning(QStringLiteral("нельзя создать папку %1%2").arg(path, because));
-        break;
-    case TRecordingProblem::File:
-        log_.Warning(QStringLiteral("нельзя создать файл %1%2").arg(path, because));
-        break;
-    case TRecordingProblem::NoGraphMode:
-        log_.Warning(QStringLiteral("прибор не сообщил графический режим: запись невозможна"));
-        break;
-    }
+    log_.Warning(text);
     // A measurement that goes on without its file (a new file that could not
     // be opened) tries again later; a start that cannot record lets go of
     // the instrument instead (StartMeasurement).
-    if (IsMeasuring)
+    if (IsMeasuring && !starting_)
         ScheduleResume();
 }

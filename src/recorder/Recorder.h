@@ -72,8 +72,9 @@ private:
     void CoreValue(std::uint8_t channel, double value);
     void CoreSilent(int silentMs);
     void CoreRecordingStarted(const QString& fileName);
-    void CoreRecordingStopped(const QString& fileName, TRecordingEnd why, qint64 records, const QString& detail);
-    void CoreRecordingFailed(TRecordingProblem problem, const QString& path, const QString& detail);
+    void CoreRecordingStopped(const QString& fileName, TRecordingEnd why, qint64 records, const QString& error,
+                              int errorCode);
+    void CoreRecordingFailed(TRecordingProblem problem, const QString& text);
 
     TRecorderConfig config_;
     TRecorderLog& log_;
@@ -93,6 +94,7 @@ private:
     bool valueSinceStart_ = false;
     bool stopping_ = false;
     bool timeUp_ = false;
+    bool starting_ = false;
     qint64 closedRecords_ = 0;
     std::array<std::optional<double>, 4> lastValues_;
 };

@@ -43,12 +43,12 @@ protected:
         QObject::connect(core.get(), &TMeasuringCore::RecordingStarted,
                          [this](const QString& file) { events << "file " + Relative(file); });
         QObject::connect(core.get(), &TMeasuringCore::RecordingStopped,
-                         [this](const QString& file, TRecordingEnd why, qint64 records, const QString& detail) {
+                         [this](const QString& file, TRecordingEnd why, qint64 records, const QString& error, int) {
                              events << QStringLiteral("closed %1 %2 %3%4")
                                            .arg(Relative(file))
                                            .arg(int(why))
                                            .arg(records)
-                                           .arg(detail);
+                                           .arg(error);
                          });
         QObject::connect(core.get(), &TMeasuringCore::ValueDecoded,
                          [this](std::uint8_t ch, TDateTime time, double value) {
@@ -79,7 +79,11 @@ protected:
     void ConnectAndStart()
     {
         ASSERT_EQ(core->Connect(300), TMeasuringCore::TConnectResult::Connected);
-        ASSERT_TRUE(core->StartMeasuring(ReadActiveGMode(*Pirometr(), port)));
+        int result = -1;
+        const int active = ReadActiveGMode(*Pirometr(), port, result);
+        ASSERT_EQ(result, 0);
+        ASSERT_TRUE(core->StartMeasuring(active, result));
+        EXPECT_EQ(result, 0);
     }
 
     bool WaitForValues(std::size_t n) { return PumpUntil([&] { return values.size() >= n; }, 3000); }
@@ -112,7 +116,7 @@ TEST_F(MeasuringCoreTest, RecordsEveryValueItReportsInTheDayFolder)
     Pyrosim& instrument = StartSim(2);
     ConnectAndStart();
     ASSERT_TRUE(WaitForValues(40));
-    EXPECT_TRUE(core->StopMeasuring());
+    EXPECT_EQ(core->StopMeasuring(), 0);
     EXPECT_EQ(instrument.Log(), (QStringList{"1", "10", "73 01", "73 00"}));
     EXPECT_FALSE(IsMeasuring);
     EXPECT_FALSE(bool(ComBuf->OnValue));
@@ -144,7 +148,8 @@ TEST_F(MeasuringCoreTest, FramesThatComeBeforeTheStartsAnswerAreKept)
     pyrosim::Faults late;
     late.answerDelayMs = 100;
     instrument.SetFaults(late);
-    ASSERT_TRUE(core->StartMeasuring(0));
+    int result = -1;
+    ASSERT_TRUE(core->StartMeasuring(0, result));
     instrument.SetFaults({});
     ASSERT_TRUE(WaitForValues(60));
     core->StopMeasuring();
@@ -158,12 +163,15 @@ TEST_F(MeasuringCoreTest, RefusedStartLeavesNoFileAndNoFolder)
     Pyrosim& instrument = StartSim();
     ASSERT_EQ(core->Connect(300), TMeasuringCore::TConnectResult::Connected);
     instrument.SetFaults(Pyrosim::Refusing({73}));
-    EXPECT_FALSE(core->StartMeasuring(0));
+    int result = 0;
+    EXPECT_FALSE(core->StartMeasuring(0, result));
+    EXPECT_EQ(result, vendrix::ErrNotSupported);
     EXPECT_FALSE(IsMeasuring);
     EXPECT_FALSE(bool(ComBuf->OnValue));
     EXPECT_TRUE(QDir(exe.File("Arhiv")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_FALSE(events.contains("started"));
-    EXPECT_EQ(messages.Texts(), QStringList{vendrix::ErrorText(vendrix::ErrNotSupported)});
+    // The core tells its owner, who tells the user.
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(MeasuringCoreTest, SilentLineIsNoInstrument)

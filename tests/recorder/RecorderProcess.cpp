@@ -6,7 +6,6 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <csignal>
-#include <sys/resource.h>
 #include <gtest/gtest.h>
 
 RecorderProcess::RecorderProcess(const TempExeDir& exe) : exe_(exe)
@@ -38,15 +37,7 @@ void RecorderProcess::Start(const QStringList& arguments, const QMap<QString, QS
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
         env.insert(it.key(), it.value());
     process_.setProcessEnvironment(env);
-    if (fileSizeLimit_ > 0) {
-        const rlim_t limit = rlim_t(fileSizeLimit_);
-        process_.setChildProcessModifier([limit] {
-            // The write fails with EFBIG instead of ending the process.
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit fsize{limit, limit};
-            ::setrlimit(RLIMIT_FSIZE, &fsize);
-        });
-    }
+
     process_.start(exe_.File(QStringLiteral("caloriva-rec")), arguments);
     ASSERT_TRUE(process_.waitForStarted(5000)) << process_.errorString().toStdString();
 }

@@ -19,9 +19,6 @@ public:
     RecorderProcess(const RecorderProcess&) = delete;
     RecorderProcess& operator=(const RecorderProcess&) = delete;
 
-    // Writes beyond `bytes` into any one file fail as on a full disk (a file
-    // size limit of the process); for the next Start.
-    void SetFileSizeLimit(qint64 bytes) { fileSizeLimit_ = bytes; }
     void Start(const QStringList& arguments, const QMap<QString, QString>& environment = {});
     // Runs the event loop until a printed line contains `part` (the
     // `count`-th such line); false when none came in time.
@@ -47,5 +44,4 @@ private:
     QStringList lines_;
     QByteArray partial_;
     QByteArray errors_;
-    qint64 fileSizeLimit_ = 0;
 };

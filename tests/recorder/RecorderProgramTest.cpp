@@ -174,9 +174,8 @@ TEST_F(RecorderTest, RefusingInstrumentIsAskedAgainWithGrowingPauses)
     Pyrosim sim(QStringLiteral("Piro45"), 100);
     sim.SetFaults(Pyrosim::Refusing({73}));
     rec.Start({"--port", "Com1=" + sim.DevicePath()});
-    ASSERT_TRUE(rec.WaitForLine(QStringLiteral("прибор не начал измерение"), 3)) << rec.Output();
-    EXPECT_GE(rec.CountLines(QStringLiteral("сообщение: ") + vendrix::ErrorText(vendrix::ErrNotSupported)), 3)
-        << rec.Output();
+    const QString refused = QStringLiteral("прибор не начал измерение: ") + vendrix::ErrorText(vendrix::ErrNotSupported);
+    ASSERT_TRUE(rec.WaitForLine(refused, 3)) << rec.Output();
     for (const char* pause : {"следующий поиск через 0.2 с", "следующий поиск через 0.4 с"})
         EXPECT_EQ(rec.CountLines(QString::fromUtf8(pause)), 1) << rec.Output();
     // A refused start leaves no file behind.

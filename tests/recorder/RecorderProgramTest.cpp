@@ -112,14 +112,15 @@ TEST_F(RecorderTest, DeviceBackUnderItsLinkIsRecordedIntoANewFile)
     ASSERT_TRUE(rec.WaitForLine(QStringLiteral("запись в файл"))) << rec.Output();
     PumpUntil([] { return false; }, 500);
 
+    // Pulled: udev takes the link away with the device.
     first.reset();
+    QFile::remove(link);
     ASSERT_TRUE(rec.WaitForLine(QStringLiteral("связь потеряна: порт Com1 (%1) недоступен").arg(link))) << rec.Output();
     EXPECT_EQ(rec.CountLines(QStringLiteral("(связь с прибором прервана)")), 1) << rec.Output();
     // Pulled for a while: the search goes on with growing pauses.
     ASSERT_TRUE(rec.WaitForLine(QStringLiteral("следующий поиск через 0.4 с"))) << rec.Output();
 
     Pyrosim second(QStringLiteral("Piro45"), 100);
-    QFile::remove(link);
     ASSERT_TRUE(QFile::link(second.DevicePath(), link));
     ASSERT_TRUE(rec.WaitForLine(QStringLiteral("снова подключён: ПДР-3-01, заводской № 0042, порт Com1 (%1)").arg(link)))
         << rec.Output();
@@ -131,7 +132,7 @@ TEST_F(RecorderTest, DeviceBackUnderItsLinkIsRecordedIntoANewFile)
     EXPECT_EQ(second.Log().last(), QStringLiteral("73 00"));
 
     const QStringList files = Recordings();
-    ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+    ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString() << rec.Output();
     for (const QString& file : files) {
         const TArh arh = ReadWholeRecording(Archive() + "/" + file);
         EXPECT_FALSE(arh.Points.empty()) << file.toStdString();
@@ -164,7 +165,7 @@ TEST_F(RecorderTest, SilentInstrumentIsLetGoAndRecordedAgainWhenItSpeaks)
     EXPECT_EQ(sim.Log().count(QStringLiteral("73 01")), 2) << sim.Log().join(' ').toStdString();
 
     const QStringList files = Recordings();
-    ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+    ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString() << rec.Output();
     for (const QString& file : files)
         EXPECT_FALSE(ReadWholeRecording(Archive() + "/" + file).Points.empty()) << file.toStdString();
 }

@@ -128,7 +128,6 @@ qint64 RecordsIn(const QString& root)
 bool Run(const char* name, int rate, int seconds)
 {
     QTemporaryDir dir;
-    dir.setAutoRemove(qEnvironmentVariableIsEmpty("SOAK_KEEP"));
     if (!PrepareProgramFolder(dir.path())) {
         std::fprintf(stderr, "%s: cannot prepare the program folder\n", name);
         return false;

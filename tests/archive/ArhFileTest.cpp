@@ -119,6 +119,7 @@ TEST_F(ArhFileTest, RecordingCreatesTheDayFolderAndWritesTheRecordingForm)
     EXPECT_TRUE(arh.Opened());
     arh.Close();
     EXPECT_FALSE(arh.Opened());
+    EXPECT_EQ(arh.RecordsWritten(), 2);
 
     EXPECT_EQ(dir.ReadFile("Arhiv/09.12.25/14.05.33.prv"),
               QByteArray("\xD2\xE5\xEC\xEF\xE5\xF0\xE0\xF2\xF3\xF0\xE0\r\n1\r\n"
@@ -443,9 +444,11 @@ TEST_F(ArhFileTest, FullDiskCutsTheRecordingBackToItsLastWholeRecord)
         const QByteArray bytes = dir.ReadFile("Arhiv/09.12.25/14.05.33.prv");
         EXPECT_TRUE(bytes.endsWith("\r\n")) << bytes.right(40).toStdString();
         EXPECT_LE(bytes.size(), 8192);
+        const qint64 kept = arh.RecordsWritten();
         TArh read;
         arh.ReadFile(Recording(), read);
         EXPECT_EQ(read.IncompleteLine, 0);
+        EXPECT_EQ(kept, qint64(read.Points.size()));
         ExpectSameMode(read.GMode, TemperatureMode());
         ASSERT_GT(read.Points.size(), 100u);
         ASSERT_LT(read.Points.size(), 400u);

@@ -16,6 +16,8 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <functional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -172,6 +174,48 @@ TEST_F(MeasuringCoreTest, RefusedStartLeavesNoFileAndNoFolder)
     EXPECT_FALSE(events.contains("started"));
     // The core tells its owner, who tells the user.
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// Answers every message as a person would who looks away meanwhile: while
+// the box is open, `meanwhile` happens and the event loop runs on.
+class AwayUser : public MessageResponder {
+public:
+    AwayUser(MessageResponder& next, std::function<void()> meanwhile) : next_(next), meanwhile_(std::move(meanwhile))
+    {
+        SetMessageResponder(this);
+    }
+    ~AwayUser() override { SetMessageResponder(&next_); }
+    MsgResult Answer(const ShownMessage& message) override
+    {
+        if (meanwhile_)
+            std::exchange(meanwhile_, nullptr)();
+        return next_.Answer(message);
+    }
+    QString AnswerFile(const ShownMessage& message) override { return next_.AnswerFile(message); }
+    bool AnswerColor(const ShownMessage& message, QColor& color) override { return next_.AnswerColor(message, color); }
+
+private:
+    MessageResponder& next_;
+    std::function<void()> meanwhile_;
+};
+
+TEST_F(MeasuringCoreTest, DeviceLostWhileTheDescriptionIsReadEndsTheConnectionAfterIt)
+{
+    // An instrument of a type without a description: reading the
+    // description says so, and while that message waits the adapter is
+    // pulled.
+    StartSim().ChangeState([](pyrosim::InstrumentState& s) { s.typeNum = 17; });
+    const AwayUser user(messages, [this] {
+        sim.reset();
+        PumpUntil([this] { return !port.Connected(); });
+        PumpUntil([] { return false; }, 100);
+    });
+    EXPECT_EQ(core->Connect(300), TMeasuringCore::TConnectResult::Ended);
+    EXPECT_EQ(Pirometr(), nullptr);
+    EXPECT_FALSE(port.Connected());
+    EXPECT_EQ(events, QStringList{QStringLiteral("disconnected %1").arg(int(TDisconnectReason::DeviceLost))});
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("Данный тип прибора не поддерживается программой.")));
 }
 
 TEST_F(MeasuringCoreTest, SilentLineIsNoInstrument)

@@ -11,8 +11,10 @@
 // that caused it, in the order the events happened; a consumer on another
 // thread connects with a queued connection (the argument types are
 // registered for it). A slot may call back into the core, except from
-// inside ValueDecoded, StatusChanged, MaxChanged and MinChanged, which
-// run inside the decoder.
+// inside ValueDecoded, StatusChanged, MaxChanged and MinChanged, and from
+// a RecordingStopped or RecordingFailed that a value caused (a failed
+// write, midnight): those run inside the decoder, so their slots start a
+// timer or queue a call instead.
 //
 // The process-wide state stays where it is (core/AppState.h): the decoder
 // ComBuf, IsMeasuring, AutoSave, ExeDir, and the current device model of

@@ -150,6 +150,33 @@ void TPirometr::ReadINI(int TypeNum, const QString& ExeDir)
     FormatSettings.CurrencyDecimals = 2;
 }
 
+QString TPirometr::PluginLibrary(TPiroButton button) const
+{
+    switch (button) {
+    case TPiroButton::acSettings: return frmSettings;
+    case TPiroButton::acRegul:
+    case TPiroButton::acPIDRegul: return frmRegul;
+    case TPiroButton::acNote: return frmNote;
+    case TPiroButton::acOpenAddFunc: return frmOpenAddFunc;
+    case TPiroButton::acTempCorrect: return frmTempCorrect;
+    case TPiroButton::acCurCorrect: return frmCurCorrect;
+    case TPiroButton::acZeroScale: return frmZeroScale;
+    case TPiroButton::acTestCurrent: return frmTestCurrent;
+    case TPiroButton::acSetCode: return frmSetCode;
+    case TPiroButton::acUserSetCode: return frmUserSetCode;
+    case TPiroButton::acSaveSignature: return frmSaveSignature;
+    case TPiroButton::acTermostStatus: return frmThermostStatus;
+    case TPiroButton::acRLoad: return frmRLoad;
+    case TPiroButton::acAddFunc: return frmAdditionalFunc;
+    case TPiroButton::acStartStop:
+    case TPiroButton::acBodyTemp:
+    case TPiroButton::acTimeSynchro:
+    case TPiroButton::acOff:
+    case TPiroButton::acServCom: break;
+    }
+    return QString();
+}
+
 void TPirometr::LoadGMode(TGModes& GModes, const TIniFile& Ini)
 {
     // The counts are the file's word, up to 255 modes of 255 lines: the work

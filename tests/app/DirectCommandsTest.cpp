@@ -6,6 +6,7 @@
 #include "UrlCatcher.h"
 
 #include "app/GetValue.h"
+#include "platform/IniFile.h"
 #include "plugins/ModalWatcher.h"
 
 #include <QLineEdit>
@@ -149,9 +150,10 @@ TEST_F(DirectCommands, WrongPasswordChangesNothingAndTheRightOneOpensTheFactoryC
     EXPECT_TRUE(FactoryMode);
     EXPECT_TRUE(messages.shown.empty()) << ShownText();
     EXPECT_FALSE(main->actPlantSet->isVisible());
-    // What Piro21.pir allows in the factory mode, and nothing it does not.
+    // What Piro21.pir allows in the factory mode, and nothing it does not:
+    // no signature module is delivered, so its command does not appear.
     EXPECT_TRUE(main->actGMode->isVisible());
-    EXPECT_TRUE(main->actSaveSignature->isVisible());
+    EXPECT_FALSE(main->actSaveSignature->isVisible());
     EXPECT_TRUE(main->actAprocTable->isVisible());
     EXPECT_FALSE(main->actSetCode->isVisible());
     EXPECT_FALSE(main->actTempCorrect->isVisible());
@@ -159,12 +161,18 @@ TEST_F(DirectCommands, WrongPasswordChangesNothingAndTheRightOneOpensTheFactoryC
 
 TEST_F(DirectCommands, SignatureIsReadAgainAfterTheWritingPlugIn)
 {
+    // A description that names a signature module which is not installed:
+    // the signature is read all the same, and the panel shows what the
+    // instrument says.
+    TIniFile description(exe.File(QStringLiteral("ini/Piro21.pir")));
+    ASSERT_TRUE(description.WriteString(QStringLiteral("Buttons"), QStringLiteral("acSaveSignature"), "1"));
+    ASSERT_TRUE(description.WriteString(QStringLiteral("Buttons"), QStringLiteral("frmSaveSignature"),
+                                        QStringLiteral("PiroSignature.dll")));
     Pyrosim& sim = SimOn(1);
     StartAndScan();
     main->EnterFactoryMode();
+    ASSERT_TRUE(main->actSaveSignature->isVisible());
     ASSERT_EQ(main->PlantNumberLabel->text(), QStringLiteral("1234"));
-    // The plug-in named by the description is not installed: the signature
-    // is read all the same, and the panel shows what the instrument says.
     sim.ChangeState([](pyrosim::InstrumentState& s) {
         s.plantNumber = 77;
         s.programVersion = 13;

@@ -12,6 +12,8 @@
 #include "support/PdfPrinter.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QFile>
 #include <QMouseEvent>
@@ -194,4 +196,24 @@ TEST_F(PrintCommandTest, AGraphWindowNeverShownIsPrintedAtItsOwnSize)
     EXPECT_EQ(QSize(Dialog().PlotWidth, Dialog().PlotHeight), Graph().Graph()->size());
     EXPECT_GT(Dialog().PlotWidth, Graph().width() / 2);
     EXPECT_GT(Dialog().PlotHeight, Graph().height() / 2);
+}
+
+TEST_F(PrintCommandTest, ThePrintDialogComesUpInTheMiddleOfTheScreenTheFirstTimeAsLater)
+{
+    Dialog().Printer().setPrinterName(queue);
+    Line(1).AddXY(0.5, 1);
+    Main().UpdateFileActions();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        QRect shown;
+        const ModalWatcher watcher([&](QWidget& modal) {
+            shown = modal.frameGeometry();
+            ClickButton(modal, QStringLiteral("Отмена"));
+        });
+        Main().FilePrint->trigger();
+        ASSERT_EQ(watcher.Seen(), 1);
+        EXPECT_LE(std::abs(shown.center().x() - screen.center().x()), 1) << shown.x() << "," << shown.y();
+        EXPECT_LE(std::abs(shown.center().y() - screen.center().y()), 1) << shown.width() << "x" << shown.height();
+    }
 }

@@ -1,10 +1,11 @@
 #include "platform/Messages.h"
 
+#include "platform/PrinterSetupDlg.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <utility>
@@ -295,10 +296,11 @@ bool PrinterSetupDialog(QWidget* parent, QPrinter& printer)
     m.text = printer.printerName();
     if (g_responder)
         return g_responder->AnswerPrinterSetup(m, printer);
-    QPrintDialog dialog(&printer, DialogParent(parent));
-    dialog.setWindowTitle(QStringLiteral("Настройка принтера"));
-    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
-    return dialog.exec() == QDialog::Accepted;
+    TPrinterSetupDlg dialog(printer, DialogParent(parent));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.Apply();
+    return true;
 }
 
 void SetMessageResponder(MessageResponder* responder)

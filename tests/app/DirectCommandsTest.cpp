@@ -280,6 +280,12 @@ TEST_F(DirectCommands, WithoutABrowserTheHomePageShowsTheHelpOrSaysItCannotBeOpe
     main->actHomePage->trigger();
     ASSERT_TRUE(PumpUntil([&] { return ShownHelp(main->findChild<THelpViewer*>()).contains("Справка"); }));
     EXPECT_TRUE(messages.shown.empty()) << ShownText();
+
+    // A page of its own on the disk is shown like the help.
+    exe.WriteFile(QStringLiteral("ini/ProgSet.ini"), "[Main]\r\nHomePage=" + exe.File("help/measure.html").toUtf8() + "\r\n");
+    main->actHomePage->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return ShownHelp(main->findChild<THelpViewer*>()).contains("Измерения и графический"); }));
+    EXPECT_TRUE(messages.shown.empty()) << ShownText();
 }
 
 TEST_F(DirectCommands, HelpOpensInTheBrowserOrElseInTheProgramsOwnWindow)

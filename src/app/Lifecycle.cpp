@@ -168,4 +168,4 @@ void TfrmMain::FormKeyDown(int key)
         actHelpExecute();
 }
 
-void TfrmMain::actHelpExecute() { ShowHelpIndex(ExeDir); }
+void TfrmMain::actHelpExecute() { ShowHelpIndex(this, ExeDir); }

@@ -2,7 +2,9 @@
 # the same install rules (cpack in the build folder).
 #
 #   <prefix>/lib/caloriva/           the program folder, laid out as build/bin
-#   <prefix>/bin/caloriva, pyrosim   links to the programs, for the PATH
+#   <prefix>/bin/caloriva, pyrosim,  links to the programs, for the PATH
+#     caloriva-rec
+#   <prefix>/lib/systemd/system/     the recorder's service, caloriva-rec.service
 #   <prefix>/share/applications/     the desktop menu entry
 #   <prefix>/share/icons/hicolor/    its icon
 #   <prefix>/share/man/man1/         the programs' manual pages
@@ -13,7 +15,7 @@ set(CALORIVA_PACKAGE_MAINTAINER "Caloriva maintainers <maintainers@caloriva.exam
 
 # Manual pages, section 1: packaging/man/<program>.1 for each program named
 # here.
-set(CALORIVA_MANUAL_PAGES caloriva pyrosim)
+set(CALORIVA_MANUAL_PAGES caloriva pyrosim caloriva-rec)
 
 # Installs `file` compressed as Debian wants it (gzip -9n: no name, no time
 # stamp) as <prefix>/<destination>/<name>.
@@ -41,7 +43,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/
   RENAME caloriva)
 # A relative link, so that the installed tree can be moved or unpacked
 # anywhere; the program finds its folder through the link's target.
-foreach(program caloriva pyrosim)
+foreach(program caloriva pyrosim caloriva-rec)
   install(CODE "
     set(bin_dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
     message(STATUS \"Installing: \${bin_dir}/${program}\")
@@ -75,6 +77,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CALORIVA_DLL_DIR}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
 
 set(CALORIVA_PACKAGE_PROGRAM_DIR "${CPACK_PACKAGING_INSTALL_PREFIX}/${CALORIVA_INSTALL_DIR}")
+# The unattended recorder as a systemd service of the package's program
+# folder; installed, not enabled (README.md).
+configure_file(${CMAKE_SOURCE_DIR}/packaging/caloriva-rec.service.in ${CMAKE_BINARY_DIR}/packaging/caloriva-rec.service
+  @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/caloriva-rec.service DESTINATION lib/systemd/system)
 foreach(script postinst prerm)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/${script}.in ${CMAKE_BINARY_DIR}/packaging/${script} @ONLY
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

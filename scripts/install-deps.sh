@@ -13,6 +13,8 @@ packages=(
   # The recorder as a service, plant publishing and the new exports.
   libsystemd-dev libmosquitto-dev mosquitto mosquitto-clients libxlsxwriter-dev
   python3-openpyxl python3-numpy lintian
+  # systemd's check of the recorder's service, and the manual page it names.
+  systemd man-db
   # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes.
   clang-14 libclang-rt-14-dev
 )

@@ -45,17 +45,50 @@ void ExpectProgramFolderAndMenuEntry(const QString& package)
     QString listing;
     ASSERT_TRUE(RunTool("dpkg-deb", {"-c", package}, listing));
     const QString program = "./" + kProgramDir + "/";
-    for (const QString& file : {program + "caloriva", program + "pyrosim", program + "dlls/libVendrix.so",
+    for (const QString& file : {program + "caloriva", program + "pyrosim", program + "caloriva-rec", program + "dlls/libVendrix.so",
                                 program + "dlls/libMirandel.so", program + "dlls/libCalorivaPlatform.so",
                                 program + "ini/Piro21.pir", program + "ini/PiroU.pir", program + "bmp/Piro21.png",
                                 program + "profiles/Piro21.ini", QStringLiteral("./usr/share/applications/caloriva.desktop"),
                                 QStringLiteral("./usr/share/icons/hicolor/scalable/apps/caloriva.svg")})
         EXPECT_TRUE(listing.contains(file + "\n")) << file.toStdString();
     for (const char* file : {"./usr/share/man/man1/caloriva.1.gz", "./usr/share/man/man1/pyrosim.1.gz",
+                             "./usr/share/man/man1/caloriva-rec.1.gz", "./usr/lib/systemd/system/caloriva-rec.service",
                              "./usr/share/doc/caloriva/copyright", "./usr/share/doc/caloriva/changelog.gz"})
         EXPECT_TRUE(listing.contains(QLatin1String(file) + "\n")) << file;
     EXPECT_TRUE(listing.contains(program + "help/")) << listing.toStdString();
     EXPECT_TRUE(listing.contains("./usr/bin/caloriva -> ../" CALORIVA_PROGRAM_DIR "/caloriva\n"));
+    EXPECT_TRUE(listing.contains("./usr/bin/caloriva-rec -> ../" CALORIVA_PROGRAM_DIR "/caloriva-rec\n"));
+}
+
+// systemd's own check accepts the recorder's service as the package
+// installs it: its program there, its manual page found, no word of
+// complaint. The unpacked package is the root, with the system's targets
+// that every service depends on.
+void ExpectServiceVerified(const QString& root)
+{
+    const QString units = root + "/usr/lib/systemd/system";
+    for (const QFileInfo& unit : QDir(QStringLiteral("/usr/lib/systemd/system"))
+                                     .entryInfoList({QStringLiteral("*.target"), QStringLiteral("*.slice")}, QDir::Files))
+        QFile::copy(unit.filePath(), units + "/" + unit.fileName());
+    QProcess verify;
+    verify.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MANPATH"), root + "/usr/share/man");
+    verify.setProcessEnvironment(env);
+    verify.start(QStringLiteral("systemd-analyze"),
+                 {"verify", "--root=" + root, QStringLiteral("/usr/lib/systemd/system/caloriva-rec.service")});
+    ASSERT_TRUE(verify.waitForFinished(60000)) << "systemd-analyze did not finish: is systemd installed?";
+    const QString report = QString::fromLocal8Bit(verify.readAll());
+    EXPECT_EQ(verify.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(verify.exitCode(), 0) << report.toStdString();
+    EXPECT_EQ(report, QString());
+
+    QFile service(units + "/caloriva-rec.service");
+    ASSERT_TRUE(service.open(QIODevice::ReadOnly));
+    const QByteArray text = service.readAll();
+    for (const char* line : {"\nType=notify\n", "\nExecStart=/usr/" CALORIVA_PROGRAM_DIR "/caloriva-rec\n",
+                             "\nUser=caloriva\n", "\nGroup=dialout\n", "\nRestart=on-failure\n", "\nWatchdogSec="})
+        EXPECT_TRUE(text.contains(line)) << line;
 }
 
 // Debian's package checker finds no error (warnings are shown, not failed).
@@ -134,8 +167,20 @@ TEST(DebianPackage, BuildsUnpacksAndConnectsToTheSimulatorItCarries)
 
     caloriva.kill();
     caloriva.waitForFinished(10000);
+
+    // The recorder of the package records the same instrument once the
+    // window has let go of it.
+    QProcess recorder;
+    recorder.start(root + "/usr/bin/caloriva-rec",
+                   {"--port", "Com1=" + device, "--archive", work.File("recordings"), "--for", "2s", "--quiet"});
+    ASSERT_TRUE(recorder.waitForFinished(30000));
+    const QString told = QString::fromUtf8(recorder.readAllStandardOutput());
+    EXPECT_EQ(recorder.exitCode(), 0) << told.toStdString() << recorder.readAllStandardError().toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("запись в файл ") + work.File("recordings/"))) << told.toStdString();
     sim.terminate();
     sim.waitForFinished(10000);
+
+    ExpectServiceVerified(root);
 }
 
 } // namespace

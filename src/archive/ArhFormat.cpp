@@ -187,9 +187,10 @@ int TArhTextReader::ReadInteger()
     return value;
 }
 
-double TArhTextReader::ReadReal()
+namespace {
+
+double RealOf(std::string_view token)
 {
-    const std::string_view token = ReadToken(kRealTokenMax);
     if (token.empty())
         return 0;
     double value = 0;
@@ -197,6 +198,10 @@ double TArhTextReader::ReadReal()
         throw InvalidNumber();
     return value;
 }
+
+} // namespace
+
+double TArhTextReader::ReadReal() { return RealOf(ReadToken(kRealTokenMax)); }
 
 void TArhTextReader::ReadHead(TGraphMode& mode)
 {
@@ -226,4 +231,15 @@ void TArhTextReader::ReadPoints(std::vector<TArhLine>& points)
         SkipLine();
         points.push_back(point);
     }
+}
+
+void TArhTextReader::ReadPoint(TArhLine& point, std::string& valueText)
+{
+    point.Channel = static_cast<std::uint8_t>(ReadInteger() & 0xFF);
+    point.Time = ReadReal();
+    const std::string_view token = ReadToken(kRealTokenMax);
+    point.Value = RealOf(token);
+    // The token lives in the chunk, which the skip may refill.
+    valueText.assign(token.data(), token.size());
+    SkipLine();
 }

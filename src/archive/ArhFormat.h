@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     // channel (only its low 8 bits kept) and two reals, and the rest of its
     // text line is skipped.
     void ReadPoints(std::vector<TArhLine>& points);
+    // Reads one record as ReadPoints does; `valueText` receives the value's
+    // text as the file writes it ("234.50000", "1.23450000000000E+0003").
+    void ReadPoint(TArhLine& point, std::string& valueText);
+    // Bytes of the device consumed so far.
+    qint64 Position() const { return device_.pos() - (chunk_.size() - pos_); }
 
 private:
     // Longest number token of all: reals may have 64 characters, integers 32.

@@ -5,6 +5,7 @@
 #include "device/GraphMode.h"
 #include "device/Pirometr.h"
 #include "graph/ColorSwatch.h"
+#include "graph/PeriodPanel.h"
 #include "graph/WinColor.h"
 #include "graph/ZoomRules.h"
 #include "platform/DateTime.h"
@@ -42,6 +43,7 @@ TGraphic::TGraphic(QWidget* parent)
     : QMainWindow(parent)
 {
     BuildWindow();
+    PeriodPanel_ = new TPeriodPanel(this);
     FormCreate();
 }
 

@@ -23,6 +23,7 @@ class QToolBar;
 class TColorSwatch;
 class TCommPortDriver;
 class TLEDLabel;
+class TPeriodPanel;
 struct TGraphMode;
 
 // The status bar's read-out for a point of the plot.
@@ -67,6 +68,9 @@ public:
     TGraphLine* Line(int channel) const;
     TGraphLine* FindLine(const QString& name) const;
     const TGLine& GLine(int i) const { return lines_.at(i - 1); }
+
+    // "Статистика отрезка", the figures of a marked period of the lines.
+    TPeriodPanel* PeriodPanel() const { return PeriodPanel_; }
 
     // The tool bar that carries the main window's commands.
     QToolBar* GraphActionToolBar() { return GraphActionToolBar_; }
@@ -161,6 +165,7 @@ private:
     TColorSwatch* Shape1_ = nullptr;
     TColorSwatch* Shape2_ = nullptr;
     QTimer* Timer1_ = nullptr;
+    TPeriodPanel* PeriodPanel_ = nullptr;
     std::array<TGLine, 4> lines_{};
     bool linesCreated_ = false;
 

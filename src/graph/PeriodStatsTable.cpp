@@ -1,0 +1,51 @@
+#include "graph/PeriodStatsTable.h"
+
+#include "core/PeriodStatsText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+TPeriodStatsTable::TPeriodStatsTable(QWidget* parent)
+    : QTableWidget(parent)
+{
+    setObjectName(QStringLiteral("StatsTable"));
+    const QStringList captions = PeriodStatsCaptions();
+    setColumnCount(int(captions.size()));
+    setHorizontalHeaderLabels(captions);
+    verticalHeader()->hide();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setWordWrap(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
+void TPeriodStatsTable::ShowLines(const QString& heading, const std::vector<TLineStats>& lines)
+{
+    heading_ = heading;
+    lines_ = lines;
+    setRowCount(int(lines.size()));
+    for (int r = 0; r < int(lines.size()); ++r) {
+        const QStringList cells = PeriodStatsCells(lines[std::size_t(r)]);
+        for (int c = 0; c < int(cells.size()); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            setItem(r, c, item);
+        }
+    }
+}
+
+QString TPeriodStatsTable::CopyText() const { return PeriodStatsText(heading_, lines_); }
+
+void TPeriodStatsTable::CopyToClipboard() const { QApplication::clipboard()->setText(CopyText()); }
+
+void TPeriodStatsTable::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        CopyToClipboard();
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}

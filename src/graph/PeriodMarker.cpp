@@ -11,7 +11,7 @@
 
 namespace {
 
-const QColor kBandFill(0, 160, 255, 60);
+const QColor kBandFill(0, 160, 255, 45);
 const QColor kBandEdge(0, 160, 255);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 TPeriodStatsTable::TPeriodStatsTable(QWidget* parent)
     : QTableWidget(parent)
@@ -39,6 +40,14 @@ void TPeriodStatsTable::ShowLines(const QString& heading, const std::vector<TLin
 QString TPeriodStatsTable::CopyText() const { return PeriodStatsText(heading_, lines_); }
 
 void TPeriodStatsTable::CopyToClipboard() const { QApplication::clipboard()->setText(CopyText()); }
+
+QSize TPeriodStatsTable::sizeHint() const
+{
+    const int rows = 4;
+    const int height = horizontalHeader()->sizeHint().height() + rows * verticalHeader()->defaultSectionSize() +
+                       horizontalScrollBar()->sizeHint().height() + 2 * frameWidth();
+    return {QTableWidget::sizeHint().width(), height};
+}
 
 void TPeriodStatsTable::keyPressEvent(QKeyEvent* event)
 {

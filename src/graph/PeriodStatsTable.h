@@ -20,6 +20,9 @@ public:
     QString CopyText() const;
     void CopyToClipboard() const;
 
+    // Tall enough for the header and four lines, the most a graph has.
+    QSize sizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

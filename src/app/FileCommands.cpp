@@ -112,6 +112,8 @@ void TfrmMain::LoadArhToGraph(const QString& fileName)
     Graphic_->update();
     loadedFile_ = fileName;
     FileLoaded = true;
+    if (arh.IncompleteLine > 0)
+        MessageDlg(IncompleteEndText(fileName, arh.IncompleteLine), DlgType::Warning, MsgButtons::OK);
 }
 
 void TfrmMain::actFileOpenExecute()

@@ -68,6 +68,9 @@ TfrmMain::TfrmMain(QWidget* parent)
 TfrmMain::~TfrmMain()
 {
     SetDisconnectHandler({});
+    // A recording that outlives the window has nobody to tell of a failure.
+    if (TPirometr* model = Pirometr(); model && model->ArhFile)
+        model->ArhFile->SetFailureHandler({});
     if (ComBuf) {
         DetachValueHandlers();
         ComBuf->OnStatus = nullptr;

@@ -1,7 +1,14 @@
 #include "archive/ArhRecordReader.h"
 
+#include "archive/ArhFile.h"
 #include "archive/ArhFormat.h"
-#include "platform/Exceptions.h"
+
+QString ArhReadErrorText(const QString& fileName, const Exception& e)
+{
+    if (const auto* text = dynamic_cast<const EArhTextError*>(&e))
+        return NotAnArchiveText(fileName, *text);
+    return QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(fileName, e.Message());
+}
 
 TArhRecordReader::TArhRecordReader(const QString& fileName)
     : file_(fileName)
@@ -17,11 +24,12 @@ TArhRecordReader::~TArhRecordReader() = default;
 
 bool TArhRecordReader::Next(TArhLine& point)
 {
-    if (reader_->Eof())
+    if (!reader_->ReadPoint(point, &valueText_, incompleteLine_))
         return false;
-    reader_->ReadPoint(point, valueText_);
     ++records_;
     return true;
 }
 
 qint64 TArhRecordReader::Position() const { return reader_->Position(); }
+
+int TArhRecordReader::RecordLine() const { return reader_->TokenLine(); }

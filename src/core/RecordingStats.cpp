@@ -55,7 +55,7 @@ std::vector<TLineStats> RecordingStats(const QString& fileName, const TAlarmLimi
             p.Value.push_back(point.Value);
         }
     } catch (const Exception& e) {
-        throw Exception(QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(fileName, e.Message()));
+        throw Exception(ArhReadErrorText(fileName, e));
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SortByTime(points[i]);

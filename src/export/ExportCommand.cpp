@@ -198,6 +198,8 @@ int ExportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         out << file << " -> " << target;
         if (result.OtherChannels > 0)
             out << QStringLiteral(" (пропущено записей каналов не из заголовка: %1)").arg(result.OtherChannels);
+        if (result.IncompleteLine > 0)
+            out << QStringLiteral(" (неполная последняя запись, строка %1, не записана)").arg(result.IncompleteLine);
         out << "\n";
         out.flush();
     }

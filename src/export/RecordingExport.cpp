@@ -12,13 +12,6 @@ namespace {
 
 constexpr qint64 kProgressEvery = 16384;
 
-QString ReadErrorText(const QString& fileName, qint64 record, const QString& reason)
-{
-    if (record > 0)
-        return QStringLiteral("Не удалось прочитать файл «%1», запись %2: %3").arg(fileName).arg(record).arg(reason);
-    return QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(fileName, reason);
-}
-
 bool SameFile(const QString& a, const QString& b)
 {
     const QFileInfo ia(a);
@@ -39,7 +32,7 @@ TConversion ConvertRecording(const QString& source, const QString& target, TTabl
     try {
         reader = std::make_unique<TArhRecordReader>(source);
     } catch (const Exception& e) {
-        throw Exception(ReadErrorText(source, 0, e.Message()));
+        throw Exception(ArhReadErrorText(source, e));
     }
     const TGraphMode& head = reader->Head();
     std::vector<TTableColumn> columns;
@@ -56,7 +49,7 @@ TConversion ConvertRecording(const QString& source, const QString& target, TTabl
             if (!reader->Next(point))
                 break;
         } catch (const Exception& e) {
-            throw Exception(ReadErrorText(source, reader->RecordCount() + 1, e.Message()));
+            throw Exception(ArhReadErrorText(source, e));
         }
         if (point.Channel < 1 || point.Channel > columns.size()) {
             ++result.OtherChannels;
@@ -64,13 +57,17 @@ TConversion ConvertRecording(const QString& source, const QString& target, TTabl
         }
         const TDateTime time = clock.At(point.Channel, point.Time);
         if (!TableTimeValid(time))
-            throw Exception(ReadErrorText(source, reader->RecordCount(), TimeOutOfRangeText(time)));
+            throw Exception(QStringLiteral("Файл %1, строка %2: %3")
+                                .arg(source)
+                                .arg(reader->RecordLine())
+                                .arg(TimeOutOfRangeText(time)));
         writer->AddRow(time, point.Channel - 1, point.Value, reader->ValueText());
         ++result.Rows;
         if (progress && result.Rows % kProgressEvery == 0)
             progress(reader->Position(), reader->Size());
     }
     writer->Finish();
+    result.IncompleteLine = reader->IncompleteLine();
     if (progress)
         progress(reader->Size(), reader->Size());
     return result;

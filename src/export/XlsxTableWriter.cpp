@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 #include <xlsxwriter.h>
 
@@ -21,27 +20,6 @@ constexpr double kValueColumnWidth = 16;
 constexpr double kMsecsPerDay = 86400000.0;
 
 QString LibraryError(lxw_error error) { return QString::fromUtf8(lxw_strerror(error)); }
-
-// A new file gets the permissions any new file of the user gets; one that is
-// replaced keeps its own.
-QFileDevice::Permissions TargetPermissions(const QString& fileName)
-{
-    if (QFileInfo::exists(fileName))
-        return QFile::permissions(fileName);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    QFileDevice::Permissions p;
-    const std::pair<mode_t, QFileDevice::Permissions> bits[] = {
-        {S_IRUSR, QFileDevice::ReadOwner | QFileDevice::ReadUser},
-        {S_IWUSR, QFileDevice::WriteOwner | QFileDevice::WriteUser},
-        {S_IRGRP, QFileDevice::ReadGroup}, {S_IWGRP, QFileDevice::WriteGroup},
-        {S_IROTH, QFileDevice::ReadOther}, {S_IWOTH, QFileDevice::WriteOther}};
-    for (const auto& [bit, permission] : bits)
-        if (mode & bit)
-            p |= permission;
-    return p;
-}
 
 // The serial a spreadsheet counts, from the same millisecond the CSV writes.
 double SerialOf(TDateTime time)
@@ -86,9 +64,11 @@ void TXlsxTableWriter::Begin(const std::vector<TTableColumn>& columns)
                           QStringLiteral(".XXXXXX"));
     if (!part_.open())
         Fail(part_.errorString());
-    part_.setPermissions(TargetPermissions(fileName_));
     partName_ = QFile::encodeName(part_.fileName());
     part_.close();
+    // The name is taken; libxlsxwriter creates the file again when the
+    // workbook closes, with the permissions any new file of the user gets.
+    part_.remove();
     tmpDir_ = QFile::encodeName(target.absolutePath());
 
     lxw_workbook_options options{};
@@ -154,6 +134,9 @@ void TXlsxTableWriter::Finish()
     const lxw_error error = workbook_close(book);
     if (error != LXW_NO_ERROR)
         Fail(LibraryError(error));
+    // A table written over another keeps that one's permissions.
+    if (QFileInfo::exists(fileName_))
+        QFile::setPermissions(QFile::decodeName(partName_), QFile::permissions(fileName_));
     if (std::rename(partName_.constData(), QFile::encodeName(fileName_).constData()) != 0)
         Fail(QString::fromLocal8Bit(std::strerror(errno)));
     part_.setAutoRemove(false);

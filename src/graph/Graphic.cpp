@@ -153,6 +153,15 @@ void TGraphic::SetLineColor(int i, std::uint32_t color)
 
 // ---- graph mode -----------------------------------------------------------
 
+void TGraphic::ClearReadings()
+{
+    TemperatureLabel_->clear();
+    TmaxLabel_->setText(QStringLiteral("Tmax"));
+    TminLabel_->setText(QStringLiteral("Tmin"));
+    for (TLEDLabel* lamp : leds_)
+        lamp->SetLit(false);
+}
+
 int TGraphic::ReadCurrentGMode()
 {
     TPirometr* model = Pirometr();

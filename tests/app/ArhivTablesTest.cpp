@@ -101,7 +101,7 @@ TEST_F(ArhivTablesTest, AFileWhoseFiguresCannotBeReadIsNamed)
     ASSERT_EQ(responder.shown.size(), 1u);
     EXPECT_EQ(responder.shown[0].type, DlgType::Error);
     EXPECT_EQ(responder.shown[0].text,
-              "Не удалось прочитать файл «" + Day("11.00.00.prv") + "»: Invalid numeric input");
+              "Файл " + Day("11.00.00.prv") + " не является файлом архива или повреждён: строка 5 - ожидалось число.");
 }
 
 TEST_F(ArhivTablesTest, TheSelectedFileBecomesATableWhereTheUserSays)
@@ -153,8 +153,8 @@ TEST_F(ArhivTablesTest, ADayWithAFileThatFailsNamesItAndWritesTheOthers)
     Trigger(*browser, "actExportDayCsv");
     ASSERT_EQ(responder.shown.size(), 2u);
     EXPECT_EQ(responder.shown[1].type, DlgType::Error);
-    EXPECT_EQ(responder.shown[1].text, "Записано таблиц: 2 из 3.\nНе удалось прочитать файл «" + Day("11.00.00.prv") +
-                                           "», запись 1: Invalid numeric input");
+    EXPECT_EQ(responder.shown[1].text, "Записано таблиц: 2 из 3.\nФайл " + Day("11.00.00.prv") +
+                                           " не является файлом архива или повреждён: строка 5 - ожидалось число.");
     EXPECT_EQ(QDir(dir.File("out")).entryList(QDir::Files), QStringList({"12.00.00.csv", "13.00.00.csv"}));
 }
 

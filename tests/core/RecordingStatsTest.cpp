@@ -78,13 +78,21 @@ TEST_F(RecordingStatsTest, EachChannelOfTheHeaderGetsTheFiguresOfItsPointsInTime
 TEST_F(RecordingStatsTest, AFileThatCannotBeReadIsNamed)
 {
     dir.WriteFile("Arhiv/13.12.26/bad.prv", "T\r\n1\r\nA\r\nB\r\n    1  0.5  12,5\r\n");
-    for (const QString& file : {dir.File("Arhiv/13.12.26/bad.prv"), dir.File("Arhiv/13.12.26/missing.prv")}) {
+    const struct {
+        QString file;
+        QString message;
+    } cases[] = {
+        {dir.File("Arhiv/13.12.26/bad.prv"), "Файл " + dir.File("Arhiv/13.12.26/bad.prv") +
+                                                  " не является файлом архива или повреждён: строка 5 - ожидалось число."},
+        {dir.File("Arhiv/13.12.26/missing.prv"), "Не удалось прочитать файл «" + dir.File("Arhiv/13.12.26/missing.prv") +
+                                                      "»: "},
+    };
+    for (const auto& c : cases) {
         try {
-            RecordingStats(file, {});
-            ADD_FAILURE() << "no error for " << file.toStdString();
+            RecordingStats(c.file, {});
+            ADD_FAILURE() << "no error for " << c.file.toStdString();
         } catch (const Exception& e) {
-            EXPECT_TRUE(e.Message().contains(file)) << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().startsWith("Не удалось прочитать файл")) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(c.message)) << e.Message().toStdString();
         }
     }
 }

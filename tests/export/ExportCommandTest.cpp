@@ -60,6 +60,16 @@ TEST_F(ExportCommandTest, EachFileIsWrittenBesideItself)
     EXPECT_EQ(FirstValue(Arh("13.12.26/10.00.00.xlsx")), "512.25");
 }
 
+TEST_F(ExportCommandTest, WhatWasLeftOutIsSaidBesideTheTable)
+{
+    const QString file = Arh("14.12.26/cut.prv");
+    dir.WriteFile("Arhiv/14.12.26/cut.prv", "T\r\n1\r\nA\r\n\r\n    1  0.5  1\r\n    7  0.5  2\r\n    1  0.6");
+    EXPECT_EQ(Run({"--to", "csv", file}), kExportDone) << err.toStdString();
+    EXPECT_EQ(out, file + " -> " + Arh("14.12.26/cut.csv") +
+                       " (пропущено записей каналов не из заголовка: 1) (неполная последняя запись, строка 7, не "
+                       "записана)\n");
+}
+
 TEST_F(ExportCommandTest, OutPutsTheTablesIntoAFolderMadeForThem)
 {
     const QString out = dir.File("tables/december");
@@ -78,9 +88,8 @@ TEST_F(ExportCommandTest, AFileThatFailsIsNamedAndTheOthersAreConverted)
               kExportFailed);
     const QStringList lines = err.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << err.toStdString();
-    EXPECT_TRUE(lines[0].startsWith("caloriva-rec export: " + bad + ": Не удалось прочитать файл «" + bad +
-                                    "», запись 1: Invalid numeric input"))
-        << lines[0].toStdString();
+    EXPECT_EQ(lines[0], "caloriva-rec export: " + bad + ": Файл " + bad +
+                            " не является файлом архива или повреждён: строка 5 - ожидалось число.");
     EXPECT_TRUE(lines[1].startsWith("caloriva-rec export: " + missing + ": ")) << lines[1].toStdString();
     EXPECT_EQ(lines[2], "caloriva-rec export: не преобразовано файлов: 2 из 4");
     EXPECT_TRUE(QFileInfo::exists(Arh("13.12.26/10.00.00.csv")));

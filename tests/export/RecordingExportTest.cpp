@@ -152,6 +152,24 @@ TEST_F(RecordingExportTest, TheCsvIsUtf8WithPlainLinesAndQuotesOnlyWhereNeeded)
                                          .toUtf8());
 }
 
+// A recording that ended in the middle of a line: the records before it
+// are the table, the cut one is left out and its line reported.
+TEST_F(RecordingExportTest, ALastRecordCutShortIsLeftOut)
+{
+    dir.WriteFile("Arhiv/13.12.26/cut.prv", "T\r\n1\r\nA\r\n\r\n    1  0.500000000000 234.50000\r\n    1  0.5000");
+    for (TTableFormat format : kFormats) {
+        SCOPED_TRACE(Name(format));
+        const QString table = dir.File(QString("cut.") + Name(format));
+        const TConversion result = ConvertRecording(dir.File("Arhiv/13.12.26/cut.prv"), table, format);
+        EXPECT_EQ(result.Rows, 1);
+        EXPECT_EQ(result.IncompleteLine, 6);
+        const std::vector<TableSheet> sheets = ReadTable(table);
+        ASSERT_EQ(sheets.size(), 1u);
+        ASSERT_EQ(sheets[0].Rows.size(), 2u);
+        EXPECT_EQ(sheets[0].Rows[1][0].Text, "2026-12-13T12:00:00.000");
+    }
+}
+
 TEST_F(RecordingExportTest, AnEmptyFileGivesTheHeaderAlone)
 {
     dir.WriteFile("Arhiv/13.12.26/empty.prv", "");
@@ -185,13 +203,15 @@ TEST_F(RecordingExportTest, AFailureNamesTheFileAndLeavesNoHalfWrittenTable)
     struct Case {
         const char* source;
         bool earlierTable;
-        const char* message;
+        QString message;
     };
+    const QString notArchive = "не является файлом архива или повреждён: строка 20005 - ожидалось число.";
+    const QString late = ", строка 20005: время 25 вне пределов от 1 марта 1900 до 31 декабря 9999 года";
     const Case cases[] = {
-        {"broken.prv", false, "запись 20001: Invalid numeric input"},
-        {"broken.prv", true, "запись 20001: Invalid numeric input"},
-        {"time.prv", true, "запись 20001: время 25 вне пределов от 1 марта 1900 до 31 декабря 9999 года"},
-        {"missing.prv", true, "Не удалось прочитать файл"},
+        {"broken.prv", false, notArchive},
+        {"broken.prv", true, notArchive},
+        {"time.prv", true, late},
+        {"missing.prv", true, "Не удалось прочитать файл «"},
     };
     for (TTableFormat format : kFormats) {
         for (const Case& c : cases) {
@@ -244,6 +264,25 @@ TEST_F(RecordingExportTest, ATargetThatCannotBeWrittenIsNamed)
     }
     EXPECT_EQ(QDir(dir.File("folder.csv")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
+}
+
+TEST_F(RecordingExportTest, ANewTableHasTheUsersUsualPermissionsAndAReplacedOneKeepsItsOwn)
+{
+    const QString source = dir.File("Arhiv/13.12.26/a.prv");
+    WriteRecordedArh(source, ArhMode("Т", {"A"}, {"B"}), {{1, 0.5, 1}});
+    dir.WriteFile("probe", "x");
+    const QFileDevice::Permissions usual = QFile::permissions(dir.File("probe"));
+    for (TTableFormat format : kFormats) {
+        SCOPED_TRACE(Name(format));
+        const QString table = dir.File("t") + TableFileExtension(format);
+        ConvertRecording(source, table, format);
+        EXPECT_EQ(QFile::permissions(table), usual);
+        const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                             QFileDevice::WriteUser;
+        ASSERT_TRUE(QFile::setPermissions(table, own));
+        ConvertRecording(source, table, format);
+        EXPECT_EQ(QFile::permissions(table), own);
+    }
 }
 
 TEST_F(RecordingExportTest, ATableIsNeverWrittenOverItsSource)

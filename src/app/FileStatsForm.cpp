@@ -2,10 +2,13 @@
 
 #include "graph/PeriodStatsTable.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 TFileStatsForm::TFileStatsForm(QWidget* parent, const QString& fileName, const std::vector<TLineStats>& lines)
@@ -36,5 +39,8 @@ TFileStatsForm::TFileStatsForm(QWidget* parent, const QString& fileName, const s
     root->addLayout(buttons);
     connect(copy, &QPushButton::clicked, StatsTable_, &TPeriodStatsTable::CopyToClipboard);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    resize(900, 100 + 30 * int(lines.size() + 1));
+    // Every column in view where the screen is wide enough.
+    const QScreen* screen = this->screen();
+    const int widest = screen ? screen->availableGeometry().width() - 40 : 1200;
+    resize(std::min(StatsTable_->ContentWidth() + 30, widest), sizeHint().height());
 }

@@ -3,6 +3,7 @@
 #include "core/PeriodStatsText.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -35,6 +36,18 @@ void TPeriodStatsTable::ShowLines(const QString& heading, const std::vector<TLin
             setItem(r, c, item);
         }
     }
+    // Nothing is chosen in a table of figures, so no cell wears a focus frame.
+    setCurrentIndex(QModelIndex());
+}
+
+int TPeriodStatsTable::ContentWidth() const
+{
+    // The sections take their widths only once shown; their hints are there
+    // before.
+    int width = 0;
+    for (int c = 0; c < columnCount(); ++c)
+        width += std::max(sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c));
+    return width + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
 }
 
 QString TPeriodStatsTable::CopyText() const { return PeriodStatsText(heading_, lines_); }

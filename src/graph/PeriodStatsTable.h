@@ -20,6 +20,8 @@ public:
     QString CopyText() const;
     void CopyToClipboard() const;
 
+    // The width that shows every column.
+    int ContentWidth() const;
     // Tall enough for the header and four lines, the most a graph has.
     QSize sizeHint() const override;
 

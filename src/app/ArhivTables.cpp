@@ -1,6 +1,7 @@
 // The archive browser's figures and tables of recorded files: the figures
 // of the selected file, and the selected file or all of the day's files as
 // CSV or .xlsx tables.
+#include "app/ArhivCommands.h"
 #include "app/ArhivForm.h"
 #include "app/FileStatsForm.h"
 #include "app/WaitCursor.h"
@@ -20,12 +21,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString TableFileFilter(TTableFormat format)
-{
-    const QString mask = QLatin1Char('*') + TableFileExtension(format);
-    return mask + QLatin1Char('|') + mask + QStringLiteral("|Все файлы|*.*");
-}
 
 void ShowError(const QString& text) { MessageDlg(text, DlgType::Error, MsgButtons::OK); }
 

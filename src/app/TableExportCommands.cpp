@@ -1,6 +1,7 @@
 // "Экспортировать в CSV" and "Экспортировать в .xlsx": the graph's lines as
 // one table, a column per line that holds points, a row per point in time
 // order.
+#include "app/ArhivCommands.h"
 #include "app/MainWindow.h"
 #include "app/WaitCursor.h"
 #include "archive/RecordingTime.h"
@@ -11,16 +12,6 @@
 #include "platform/Messages.h"
 
 #include <QFileInfo>
-
-namespace {
-
-QString TableFileFilter(TTableFormat format)
-{
-    const QString mask = QLatin1Char('*') + TableFileExtension(format);
-    return mask + QLatin1Char('|') + mask + QStringLiteral("|Все файлы|*.*");
-}
-
-} // namespace
 
 void TfrmMain::actCsvExportExecute() { ExportGraphTable(TTableFormat::Csv); }
 

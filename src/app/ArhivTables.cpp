@@ -10,7 +10,6 @@
 #include "core/RecordingStats.h"
 #include "export/RecordingExport.h"
 #include "platform/Exceptions.h"
-#include "platform/FileUtils.h"
 #include "platform/Messages.h"
 
 #include <QComboBox>

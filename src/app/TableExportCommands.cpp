@@ -8,7 +8,6 @@
 #include "core/AppState.h"
 #include "export/SeriesExport.h"
 #include "platform/Exceptions.h"
-#include "platform/FileUtils.h"
 #include "platform/Messages.h"
 
 #include <QFileInfo>

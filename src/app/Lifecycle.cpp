@@ -166,4 +166,4 @@ void TfrmMain::FormKeyDown(int key)
         actHelpExecute();
 }
 
-void TfrmMain::actHelpExecute() { ShowHelpIndex(ExeDir); }
+void TfrmMain::actHelpExecute() { ShowHelpIndex(this, ExeDir); }

@@ -166,3 +166,11 @@ QString FormatDateTime(const QString& qtFormat, TDateTime value)
                          QTime::fromMSecsSinceStartOfDay(int(parts.msecs)), Qt::UTC);
     return QLocale::c().toString(wall, qtFormat);
 }
+
+QString FormatIso8601(TDateTime value)
+{
+    const int offset = DateTimeToQDateTime(value).offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return FormatDateTime(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss.zzz"), value) + QLatin1Char(offset < 0 ? '-' : '+') +
+           QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}

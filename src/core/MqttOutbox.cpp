@@ -26,7 +26,9 @@ bool TMqttOutbox::AddValue(const TMqttTargetPtr& target, int channel, TDateTime 
         return PushValue(std::move(m));
     }
     Interval& in = intervals_[std::size_t(channel - 1)];
-    const qint64 index = qint64(std::floor(time * kMsPerDay / intervalMs_));
+    // Times come in whole milliseconds; rounding first keeps a value that
+    // sits on an interval's border in that interval.
+    const qint64 index = qint64(std::floor(double(std::llround(time * kMsPerDay)) / intervalMs_));
     bool queued = false;
     if (in.open && (index != in.index || in.target != target))
         queued = Emit(in, channel);

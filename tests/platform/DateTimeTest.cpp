@@ -104,3 +104,30 @@ TEST_F(DateTimeTest, TheRealClockIsLocalTime)
     EXPECT_GE(t, 0.0);
     EXPECT_LT(t, 1.0);
 }
+
+TEST_F(DateTimeTest, Iso8601CarriesTheMillisecondsAndTheLocalOffsetOfThatMoment)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    const struct {
+        const char* zone;
+        QDate date;
+        const char* text;
+    } cases[] = {
+        {"Europe/Moscow", QDate(2026, 12, 13), "2026-12-13T14:05:33.120+03:00"},
+        {"Europe/Berlin", QDate(2026, 12, 13), "2026-12-13T14:05:33.120+01:00"},
+        {"Europe/Berlin", QDate(2026, 7, 13), "2026-07-13T14:05:33.120+02:00"},
+        {"America/St_Johns", QDate(2026, 12, 13), "2026-12-13T14:05:33.120-03:30"},
+        {"UTC", QDate(2026, 12, 13), "2026-12-13T14:05:33.120+00:00"},
+    };
+    for (const auto& c : cases) {
+        qputenv("TZ", c.zone);
+        tzset();
+        const TDateTime value = QDateToDateTime(c.date) + QTimeToDateTime(QTime(14, 5, 33, 120));
+        EXPECT_EQ(FormatIso8601(value), QString::fromLatin1(c.text)) << c.zone;
+    }
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
+    tzset();
+}

@@ -38,14 +38,14 @@ QLineEdit* Edit(QWidget* parent, const QString& name)
     return edit;
 }
 
-// Adds "caption" and the field on `row` of the form grid, in the left or
-// the right pair of columns.
-void AddRow(QGridLayout* grid, int row, int side, const QString& caption, QWidget* field)
+// Adds "caption" in `column` of the form grid and the field right of it,
+// spanning `span` columns.
+void AddRow(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field, int span)
 {
     auto* label = new QLabel(caption, field->parentWidget());
     label->setBuddy(field);
-    grid->addWidget(label, row, side * 2);
-    grid->addWidget(field, row, side * 2 + 1);
+    grid->addWidget(label, row, column);
+    grid->addWidget(field, row, column + 1, 1, span);
 }
 
 bool SameMqtt(const TMqttSettings& a, const TMqttSettings& b)
@@ -89,7 +89,7 @@ void TProgSetForm::BuildMqttPage()
     seMqttQueueSize = NumberBox<QSpinBox>(MqttPage, QStringLiteral("seMqttQueueSize"));
     seMqttQueueSize->setRange(1, ProgSet::MaxMqttQueueSize);
     edMqttClientId = Edit(MqttPage, QStringLiteral("edMqttClientId"));
-    edMqttClientId->setPlaceholderText(QStringLiteral("по имени компьютера"));
+    edMqttClientId->setPlaceholderText(QStringLiteral("по имени компьютера и номеру процесса"));
     edMqttUser = Edit(MqttPage, QStringLiteral("edMqttUser"));
     edMqttPassword = Edit(MqttPage, QStringLiteral("edMqttPassword"));
     edMqttPassword->setEchoMode(QLineEdit::Password);
@@ -107,18 +107,29 @@ void TProgSetForm::BuildMqttPage()
     caLayout->addWidget(edMqttCaFile, 1);
     caLayout->addWidget(edMqttCaFileButton);
 
-    AddRow(grid, 0, 0, QStringLiteral("Брокер:"), edMqttHost);
-    AddRow(grid, 1, 0, QStringLiteral("Порт:"), seMqttPort);
-    AddRow(grid, 2, 0, QStringLiteral("Начало тем:"), edMqttPrefix);
-    AddRow(grid, 3, 0, QStringLiteral("Доставка (QoS):"), cbMqttQos);
-    AddRow(grid, 0, 1, QStringLiteral("Имя клиента:"), edMqttClientId);
-    AddRow(grid, 1, 1, QStringLiteral("Пользователь:"), edMqttUser);
-    AddRow(grid, 2, 1, QStringLiteral("Пароль:"), edMqttPassword);
-    AddRow(grid, 3, 1, QStringLiteral("Сертификат ЦС:"), caRow);
-    AddRow(grid, 4, 0, QStringLiteral("Значений в секунду на канал:"), seMqttMaxRate);
-    AddRow(grid, 4, 1, QStringLiteral("Очередь, значений:"), seMqttQueueSize);
+    // Label and field, with a second pair on the right where a row has one;
+    // a field alone spans the row.
+    const struct {
+        const char* caption;
+        QWidget* field;
+        const char* caption2;
+        QWidget* field2;
+    } rows[] = {
+        {"Брокер:", edMqttHost, "Порт:", seMqttPort},
+        {"Начало тем:", edMqttPrefix, nullptr, nullptr},
+        {"Имя клиента:", edMqttClientId, nullptr, nullptr},
+        {"Пользователь:", edMqttUser, "Пароль:", edMqttPassword},
+        {"Сертификат ЦС:", caRow, nullptr, nullptr},
+        {"Доставка (QoS):", cbMqttQos, nullptr, nullptr},
+        {"Значений в секунду:", seMqttMaxRate, "Очередь:", seMqttQueueSize},
+    };
+    for (int row = 0; row < int(std::size(rows)); ++row) {
+        const auto& r = rows[row];
+        AddRow(grid, row, 0, QString::fromUtf8(r.caption), r.field, r.field2 ? 1 : 3);
+        if (r.field2)
+            AddRow(grid, row, 2, QString::fromUtf8(r.caption2), r.field2, 1);
+    }
     grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
     layout->addLayout(grid);
     layout->addStretch(1);
     connect(edMqttCaFileButton, &QToolButton::clicked, this, &TProgSetForm::edMqttCaFileButtonClick);

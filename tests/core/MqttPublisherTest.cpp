@@ -67,7 +67,7 @@ public:
 
 class MqttPublisherTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(broker.Start()) << broker.Log().toStdString(); }
+    void SetUp() override { ASSERT_TRUE(broker.Start()) << broker.Error().toStdString(); }
 
     TMqttSettings Settings() const
     {
@@ -372,7 +372,7 @@ TEST_F(MqttPublisherTest, BrokerAwayInTheMiddleLosesNothingThatFitsTheQueueAndCo
     EXPECT_FALSE(publisher.Counters().Connected);
     feed(2 * kQueue);
     EXPECT_EQ(publisher.Counters().Queued, kQueue);
-    ASSERT_TRUE(broker.Start());
+    ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
     ASSERT_TRUE(log.WaitFor(TPlantEventKind::BrokerBack));
     feed(200);
 
@@ -461,7 +461,7 @@ TEST_F(MqttPublisherTest, ValuesABrokerDiedWithUnacknowledgedGoAgain)
     EXPECT_EQ(publisher.Counters().Queued, 70);
     broker.Kill();
     ASSERT_TRUE(log.WaitFor(TPlantEventKind::BrokerUnreachable));
-    ASSERT_TRUE(broker.Start());
+    ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
     ASSERT_TRUE(log.WaitFor(TPlantEventKind::BrokerBack));
 
     ASSERT_TRUE(subscriber.WaitFor(
@@ -499,7 +499,7 @@ TEST_F(MqttPublisherTest, BrokerUnreachableAtTheStartIsReportedAndValuesWaitForI
     PumpUntil([] { return false; }, 1500);
     EXPECT_EQ(log.Of(TPlantEventKind::BrokerUnreachable).size(), 1u) << "once per outage, not per attempt";
 
-    ASSERT_TRUE(broker.Start());
+    ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
     ASSERT_TRUE(log.WaitFor(TPlantEventKind::BrokerBack));
     EXPECT_EQ(log.Of(TPlantEventKind::BrokerBack)[0].Since, unreachable.Time);
     ASSERT_TRUE(PumpUntil([&] { return publisher.Counters().Queued == 0; }, 10000));
@@ -512,7 +512,7 @@ TEST(MqttPublisherSecureTest, UserPasswordAndTlsWithTheBrokersAuthority)
     options.Users = {{QStringLiteral("caloriva"), QStringLiteral("s3cret")}};
     options.Tls = true;
     MosquittoBroker broker(options);
-    ASSERT_TRUE(broker.Start()) << broker.Log().toStdString();
+    ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
     MqttSubscriber::Options sub;
     sub.User = QStringLiteral("caloriva");
     sub.Password = QStringLiteral("s3cret");

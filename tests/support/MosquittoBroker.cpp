@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -49,14 +48,14 @@ bool Accepts(int port)
     return ok;
 }
 
-bool Run(const QString& program, const QStringList& arguments)
+bool Run(const QString& program, const QStringList& arguments, QString& error)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, arguments);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
-                      << p.readAll().toStdString();
+        error = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") +
+                QString::fromLocal8Bit(p.readAll()) + p.errorString();
         return false;
     }
     return true;
@@ -97,7 +96,7 @@ bool MosquittoBroker::Prepare()
         return true;
     port_ = FreeLoopbackPort();
     if (!dir_.isValid() || port_ == 0) {
-        ADD_FAILURE() << "no folder or no free port for the broker";
+        error_ = QStringLiteral("no folder or no free port for the broker");
         return false;
     }
     QStringList config{
@@ -118,7 +117,7 @@ bool MosquittoBroker::Prepare()
         const QString passwords = dir_.filePath(QStringLiteral("passwords"));
         QFile(passwords).open(QIODevice::WriteOnly);
         for (const auto& [user, password] : options_.Users)
-            if (!Run(QStringLiteral("mosquitto_passwd"), {"-b", passwords, user, password}))
+            if (!Run(QStringLiteral("mosquitto_passwd"), {"-b", passwords, user, password}, error_))
                 return false;
         config << QStringLiteral("allow_anonymous false") << QStringLiteral("password_file ") + passwords;
     }
@@ -134,18 +133,18 @@ bool MosquittoBroker::Prepare()
         extFile.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n");
         extFile.close();
         if (!Run("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                             "/CN=Caloriva test CA", "-keyout", caKey, "-out", ca}) ||
+                             "/CN=Caloriva test CA", "-keyout", caKey, "-out", ca}, error_) ||
             !Run("openssl", {"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=localhost", "-keyout", key,
-                             "-out", request}) ||
+                             "-out", request}, error_) ||
             !Run("openssl", {"x509", "-req", "-in", request, "-CA", ca, "-CAkey", caKey, "-CAcreateserial",
-                             "-days", "2", "-extfile", ext, "-out", cert}))
+                             "-days", "2", "-extfile", ext, "-out", cert}, error_))
             return false;
         config << QStringLiteral("cafile ") + ca << QStringLiteral("certfile ") + cert
                << QStringLiteral("keyfile ") + key;
     }
     QFile file(dir_.filePath(QStringLiteral("mosquitto.conf")));
     if (!file.open(QIODevice::WriteOnly) || file.write((config.join('\n') + '\n').toUtf8()) < 0) {
-        ADD_FAILURE() << "cannot write the broker's configuration";
+        error_ = QStringLiteral("cannot write the broker's configuration");
         return false;
     }
     prepared_ = true;
@@ -160,28 +159,28 @@ bool MosquittoBroker::Start()
         return false;
     const QString program = MosquittoExecutable();
     if (program.isEmpty()) {
-        ADD_FAILURE() << "mosquitto is not installed (scripts/install-deps.sh installs it)";
+        error_ = QStringLiteral("mosquitto is not installed (scripts/install-deps.sh installs it)");
         return false;
     }
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::MergedChannels);
     process_->start(program, {"-c", dir_.filePath(QStringLiteral("mosquitto.conf"))});
     if (!process_->waitForStarted(5000)) {
-        ADD_FAILURE() << "mosquitto did not start: " << process_->errorString().toStdString();
+        error_ = QStringLiteral("mosquitto did not start: ") + process_->errorString();
         return false;
     }
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 10000) {
         if (process_->state() != QProcess::Running) {
-            ADD_FAILURE() << "mosquitto ended: " << process_->readAll().toStdString() << Log().toStdString();
+            error_ = QStringLiteral("mosquitto ended: ") + QString::fromLocal8Bit(process_->readAll()) + Log();
             return false;
         }
         if (Accepts(port_))
             return true;
         QThread::msleep(20);
     }
-    ADD_FAILURE() << "mosquitto takes no connections on port " << port_;
+    error_ = QStringLiteral("mosquitto takes no connections on port %1: ").arg(port_) + Log();
     return false;
 }
 

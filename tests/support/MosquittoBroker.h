@@ -1,5 +1,5 @@
 #pragma once
-// Debian's mosquitto broker for one test: its own configuration, persistence
+// Debian's mosquitto broker for one test or benchmark: its own configuration, persistence
 // and log in a temporary folder, listening on a free loopback port. A test
 // can stop it and start it again on the same port (the clients' sessions
 // and queued messages survive in its persistence file), or kill it.
@@ -30,8 +30,9 @@ public:
     MosquittoBroker& operator=(const MosquittoBroker&) = delete;
 
     // Starts the broker and waits until it takes connections; false (with
-    // the reason in the test's output) when it does not.
+    // the reason in Error()) when it does not.
     bool Start();
+    const QString& Error() const { return error_; }
     // Ends it as a service manager would (SIGTERM): it saves its state.
     void Stop();
     // Ends it at once (SIGKILL): what it did not save is gone, and the
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<QProcess> process_;
     int port_ = 0;
     bool prepared_ = false;
+    QString error_;
 };
 
 // The mosquitto executable (Debian puts it in /usr/sbin).

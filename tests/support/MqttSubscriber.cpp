@@ -1,7 +1,6 @@
 #include "MqttSubscriber.h"
 
 #include <QJsonDocument>
-#include <gtest/gtest.h>
 
 #include <mosquitto.h>
 #include <pthread.h>
@@ -33,8 +32,7 @@ MqttSubscriber::MqttSubscriber(int port, Options options)
     // The first attempt may fail while the broker is still away: the
     // network thread keeps trying.
     mosquitto_connect_async(mosq_, "127.0.0.1", port, 30);
-    if (mosquitto_loop_start(mosq_) != MOSQ_ERR_SUCCESS)
-        ADD_FAILURE() << "the subscriber's network thread did not start";
+    started_ = mosquitto_loop_start(mosq_) == MOSQ_ERR_SUCCESS;
 }
 
 MqttSubscriber::~MqttSubscriber()
@@ -88,6 +86,8 @@ void MqttSubscriber::OnMessage(mosquitto*, void* obj, const mosquitto_message* m
 
 bool MqttSubscriber::WaitSubscribed(int timeoutMs)
 {
+    if (!started_)
+        return false;
     std::unique_lock<std::mutex> lock(mutex_);
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return subscribed_; });
 }

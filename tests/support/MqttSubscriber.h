@@ -46,7 +46,8 @@ public:
     MqttSubscriber(const MqttSubscriber&) = delete;
     MqttSubscriber& operator=(const MqttSubscriber&) = delete;
 
-    // Waits until the subscription is acknowledged (on the current connection).
+    // Waits until the subscription is acknowledged (on the current
+    // connection); false at once when the network thread did not start.
     bool WaitSubscribed(int timeoutMs = 10000);
     bool Subscribed() const;
 
@@ -73,6 +74,7 @@ private:
     std::condition_variable changed_;
     std::vector<MqttReceived> messages_;
     bool subscribed_ = false;
+    bool started_ = false;
     bool cpuClockKnown_ = false;
     clockid_t cpuClock_{};
 };

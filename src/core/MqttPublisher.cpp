@@ -321,6 +321,10 @@ private:
         mosquitto_connect_callback_set(m, &Impl::OnConnect);
         mosquitto_disconnect_callback_set(m, &Impl::OnDisconnect);
         mosquitto_publish_callback_set(m, &Impl::OnPublish);
+        // A TLS handshake that fails ends the library's network thread
+        // without a disconnect callback; only its log tells. Listened to
+        // until the connection is up.
+        mosquitto_log_callback_set(m, &Impl::OnLog);
         mosquitto_int_option(m, MOSQ_OPT_TCP_NODELAY, 1);
         mosquitto_max_inflight_messages_set(m, kWindow);
         // Connecting again is this thread's work, with a new instance: the
@@ -329,6 +333,7 @@ private:
         mosq_ = m;
         connack_ = -1;
         lost_ = false;
+        lostDetail_.clear();
         loopStarted_ = false;
         mids_.clear();
         earlyAcks_.clear();
@@ -378,13 +383,20 @@ private:
             link_ = Link::Up;
             retryDelayMs_ = kFirstRetryMs;
             outbox_.Unhand();
-            PublishConnected(lock);
+            // Formatting a log line for every message would cost more than
+            // the message.
+            mosquitto* m = mosq_;
+            lock.unlock();
+            mosquitto_log_callback_set(m, nullptr);
+            lock.lock();
+            if (m == mosq_)
+                PublishConnected(lock);
             return;
         }
         if (connack_ > 0)
             Failed(QString::fromUtf8(mosquitto_connack_string(connack_)), lock);
         else if (lost_)
-            Failed(ErrorText(lostRc_), lock);
+            Failed(lostDetail_.isEmpty() ? ErrorText(lostRc_) : lostDetail_, lock);
         else if (now >= connectDeadlineMs_)
             Failed(QStringLiteral("брокер не ответил за %1 с").arg(kConnectTimeoutMs / 1000), lock);
     }
@@ -668,6 +680,20 @@ private:
         self->wake_.notify_one();
     }
 
+    static void OnLog(mosquitto* m, void* obj, int level, const char* text)
+    {
+        if (!(level & MOSQ_LOG_ERR))
+            return;
+        auto* self = static_cast<Impl*>(obj);
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        if (m != self->mosq_ || self->link_ != Link::Connecting)
+            return;
+        self->lost_ = true;
+        if (self->lostDetail_.isEmpty())
+            self->lostDetail_ = QString::fromUtf8(text);
+        self->wake_.notify_one();
+    }
+
     static void OnPublish(mosquitto* m, void* obj, int mid)
     {
         auto* self = static_cast<Impl*>(obj);
@@ -705,6 +731,7 @@ private:
     int connack_ = -1;
     bool lost_ = false;
     int lostRc_ = MOSQ_ERR_SUCCESS;
+    QString lostDetail_;          // what the library logged about a failed attempt
     qint64 connectDeadlineMs_ = 0;
     qint64 retryAtMs_ = 0;
     qint64 retryDelayMs_ = kFirstRetryMs;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <set>
 
 namespace {
@@ -148,6 +149,8 @@ TEST_F(MqttPublisherTest, EveryValueArrivesInOrderAtQos1WithThinningOff)
     EXPECT_EQ(online["channels"].toArray().size(), 2);
     EXPECT_EQ(online["channels"].toArray()[0].toObject()["title"].toString(), "Температура");
 
+    // The broker's acknowledgements may come after the subscriber's copies.
+    ASSERT_TRUE(PumpUntil([&] { return publisher.Counters().Queued == 0; }, 5000));
     const TMqttCounters counters = publisher.Counters();
     EXPECT_TRUE(counters.Connected);
     EXPECT_EQ(counters.Sent, kValues);
@@ -337,6 +340,8 @@ TEST_F(MqttPublisherTest, EventsOfTheStreamReachTheAlarmAndStatusTopics)
                 return true;
         return false;
     }));
+    // The broker's acknowledgements may come after the subscriber's copies.
+    ASSERT_TRUE(PumpUntil([&] { return publisher.Counters().Queued == 0; }, 5000));
     publisher.AddValue(1, At(30000), 1);
     EXPECT_EQ(publisher.Counters().Queued, 0) << "no instrument, nothing to publish";
 }
@@ -390,12 +395,14 @@ TEST_F(MqttPublisherTest, BrokerAwayInTheMiddleLosesNothingThatFitsTheQueueAndCo
     // The ending run of dropped values reaches the owner once something fits.
     ASSERT_TRUE(log.WaitFor(TPlantEventKind::ValuesDropped));
 
-    // In order, at least once: repeats (sent again after the lost connection)
-    // come right after their first arrival.
+    // In order, at least once: a value may come again (sent again after the
+    // lost connection, or by the broker to its own subscriber), but its first
+    // arrival keeps its place.
     std::vector<QString> arrived;
+    std::set<QString> seen;
     for (const MqttReceived& r : subscriber.On(kTopic + "/ch1")) {
         const QString time = r.Json()["time"].toString();
-        if (arrived.empty() || arrived.back() != time)
+        if (seen.insert(time).second)
             arrived.push_back(time);
     }
     std::vector<bool> kept(fed.size(), false);
@@ -473,12 +480,20 @@ TEST_F(MqttPublisherTest, ValuesABrokerDiedWithUnacknowledgedGoAgain)
             return values.size() == 120;
         },
         20000));
+    // A value may come again (sent again by the publisher, or by the broker
+    // to its own subscriber); its first arrival keeps its place.
     std::vector<double> arrived;
-    for (const MqttReceived& r : subscriber.On(kTopic + "/ch1"))
-        arrived.push_back(r.Json()["value"].toDouble());
-    EXPECT_TRUE(std::is_sorted(arrived.begin(), arrived.end())) << "in order, repeats next to their first";
+    std::set<double> seen;
+    for (const MqttReceived& r : subscriber.On(kTopic + "/ch1")) {
+        const double value = r.Json()["value"].toDouble();
+        if (seen.insert(value).second)
+            arrived.push_back(value);
+    }
+    std::vector<double> fed(120);
+    std::iota(fed.begin(), fed.end(), 0);
+    EXPECT_EQ(arrived, fed);
     EXPECT_EQ(publisher.Counters().Dropped, 0);
-    EXPECT_EQ(publisher.Counters().Queued, 0);
+    EXPECT_TRUE(PumpUntil([&] { return publisher.Counters().Queued == 0; }, 5000));
 }
 
 TEST_F(MqttPublisherTest, BrokerUnreachableAtTheStartIsReportedAndValuesWaitForIt)
@@ -556,7 +571,8 @@ TEST(MqttPublisherSecureTest, UserPasswordAndTlsWithTheBrokersAuthority)
         EventLog log(publisher);
         publisher.Open(Device());
         publisher.AddValue(1, At(1), 1);
-        ASSERT_TRUE(log.WaitFor(TPlantEventKind::BrokerUnreachable));
+        // Well before a connection attempt's time-out: each of these fails at once.
+        ASSERT_TRUE(log.WaitFor(TPlantEventKind::BrokerUnreachable, 1, 5000));
         EXPECT_FALSE(log.Of(TPlantEventKind::BrokerUnreachable)[0].Detail.isEmpty());
         EXPECT_FALSE(publisher.Counters().Connected);
         EXPECT_EQ(publisher.Counters().Queued, 1);

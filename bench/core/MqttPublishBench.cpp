@@ -142,6 +142,32 @@ BENCHMARK(BM_PublishEveryValueAtLineRate)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// What the publisher's thread spends on one value before the library.
+void BM_ValueDocument(benchmark::State& state)
+{
+    TMqttDevice device;
+    device.Mode.LinesCount = 1;
+    device.Mode.Lines = QStringList{QStringLiteral("Температура")};
+    device.Mode.Dims = QStringList{QStringLiteral("T°C")};
+    const TMqttChannelJson channel = MqttChannelJson(device, 1);
+    TDateTime t = Now();
+    for (auto _ : state) {
+        t += 1.0 / 86400000;
+        benchmark::DoNotOptimize(MqttValueDocument(channel, t, 1051.586));
+    }
+}
+BENCHMARK(BM_ValueDocument);
+
+void BM_Iso8601(benchmark::State& state)
+{
+    TDateTime t = Now();
+    for (auto _ : state) {
+        t += 1.0 / 86400000;
+        benchmark::DoNotOptimize(FormatIso8601(t));
+    }
+}
+BENCHMARK(BM_Iso8601);
+
 }  // namespace
 
 int main(int argc, char** argv)

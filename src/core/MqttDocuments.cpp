@@ -3,6 +3,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
+
+#include <cmath>
 
 namespace {
 
@@ -26,14 +29,35 @@ QJsonObject SignatureObject(const TPiroSignature& s)
 
 QString SideName(TAlarmSide side) { return side == TAlarmSide::High ? QStringLiteral("high") : QStringLiteral("low"); }
 
-QJsonObject ValueObject(const TMqttDevice& device, int channel, TDateTime time, double value)
+// Numbers as QJsonDocument writes them, whatever the locale; JSON has no
+// word for what is not a finite number.
+QByteArray JsonNumber(double value)
 {
-    return QJsonObject{
-        {QStringLiteral("time"), FormatIso8601(time)},
-        {QStringLiteral("value"), value},
-        {QStringLiteral("title"), device.Title(channel)},
-        {QStringLiteral("unit"), device.Unit(channel)},
-    };
+    return std::isfinite(value) ? QByteArray::number(value, 'g', QLocale::FloatingPointShortest)
+                                : QByteArrayLiteral("null");
+}
+
+// Values go out hundreds of times a second: their documents are put
+// together from parts made once, the strings escaped by QJsonDocument.
+QByteArray ValueText(const TMqttChannelJson& channel, TDateTime time, double value)
+{
+    QByteArray text;
+    text.reserve(128);
+    text += "{\"time\":\"";
+    text += FormatIso8601(time).toLatin1();
+    text += "\",\"value\":";
+    text += JsonNumber(value);
+    text += ",\"title\":";
+    text += channel.Title;
+    text += ",\"unit\":";
+    text += channel.Unit;
+    return text;
+}
+
+QByteArray JsonString(const QString& text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
 }
 
 }  // namespace
@@ -57,18 +81,19 @@ QString MqttChannelTopic(const QString& deviceTopic, int channel)
     return deviceTopic + QStringLiteral("/ch") + QString::number(channel);
 }
 
-QByteArray MqttValueDocument(const TMqttDevice& device, int channel, TDateTime time, double value)
+TMqttChannelJson MqttChannelJson(const TMqttDevice& device, int channel)
 {
-    return Compact(ValueObject(device, channel, time, value));
+    return {JsonString(device.Title(channel)), JsonString(device.Unit(channel))};
 }
 
-QByteArray MqttThinnedDocument(const TMqttDevice& device, int channel, TDateTime time, double value, double min,
-                               double max)
+QByteArray MqttValueDocument(const TMqttChannelJson& channel, TDateTime time, double value)
 {
-    QJsonObject object = ValueObject(device, channel, time, value);
-    object.insert(QStringLiteral("min"), min);
-    object.insert(QStringLiteral("max"), max);
-    return Compact(object);
+    return ValueText(channel, time, value) + '}';
+}
+
+QByteArray MqttThinnedDocument(const TMqttChannelJson& channel, TDateTime time, double value, double min, double max)
+{
+    return ValueText(channel, time, value) + ",\"min\":" + JsonNumber(min) + ",\"max\":" + JsonNumber(max) + '}';
 }
 
 QByteArray MqttStatusDocument(const TMqttDevice& device, const TMqttStatus& status)

@@ -32,12 +32,20 @@ QString MqttStatusTopic(const QString& deviceTopic);
 QString MqttAlarmTopic(const QString& deviceTopic);
 QString MqttChannelTopic(const QString& deviceTopic, int channel);
 
-// {"time": ..., "value": ..., "title": ..., "unit": ...}.
-QByteArray MqttValueDocument(const TMqttDevice& device, int channel, TDateTime time, double value);
+// A channel's title and unit as JSON strings, quotes included, made once
+// for all its values.
+struct TMqttChannelJson {
+    QByteArray Title;
+    QByteArray Unit;
+};
+TMqttChannelJson MqttChannelJson(const TMqttDevice& device, int channel);
+
+// {"time": ..., "value": ..., "title": ..., "unit": ...}; a value that is not
+// a number is null.
+QByteArray MqttValueDocument(const TMqttChannelJson& channel, TDateTime time, double value);
 // The same for the last value of a thinned interval, with the interval's
 // "min" and "max".
-QByteArray MqttThinnedDocument(const TMqttDevice& device, int channel, TDateTime time, double value, double min,
-                               double max);
+QByteArray MqttThinnedDocument(const TMqttChannelJson& channel, TDateTime time, double value, double min, double max);
 
 // What the status document says besides the instrument.
 struct TMqttStatus {

@@ -9,6 +9,7 @@
 #include <QSysInfo>
 
 #include <mosquitto.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +28,7 @@ struct TMqttTarget {
     QByteArray statusTopic;
     QByteArray alarmTopic;
     std::array<QByteArray, 4> channelTopics;
+    std::array<TMqttChannelJson, 4> channelJson;
 };
 
 namespace {
@@ -71,8 +73,10 @@ TMqttTargetPtr MakeTarget(const QString& prefix, const TMqttDevice& device)
     target->topic = MqttDeviceTopic(prefix, device.Signature);
     target->statusTopic = MqttStatusTopic(target->topic).toUtf8();
     target->alarmTopic = MqttAlarmTopic(target->topic).toUtf8();
-    for (int ch = 1; ch <= 4; ++ch)
+    for (int ch = 1; ch <= 4; ++ch) {
         target->channelTopics[std::size_t(ch - 1)] = MqttChannelTopic(target->topic, ch).toUtf8();
+        target->channelJson[std::size_t(ch - 1)] = MqttChannelJson(device, ch);
+    }
     return target;
 }
 
@@ -109,7 +113,12 @@ public:
         clientId_ = settings_.ClientId.isEmpty() ? DefaultClientId() : settings_.ClientId;
         if (!settings_.CaFile.isEmpty() && QDir::isRelativePath(settings_.CaFile) && !exeDir.isEmpty())
             settings_.CaFile = QDir(exeDir).filePath(settings_.CaFile);
-        pump_ = std::thread([this] { Run(); });
+        pump_ = std::thread([this] {
+            // Seen as such in top and in the debugger; libmosquitto's network
+            // threads, started from here, take the name too.
+            pthread_setname_np(pthread_self(), "mqtt-publisher");
+            Run();
+        });
     }
 
     ~Impl() { Stop(kStopWaitMs); }
@@ -513,12 +522,14 @@ private:
         out.seq = m.seq;
         const TMqttTarget& target = *m.target;
         switch (m.kind) {
-        case TMqttMessage::Kind::Value:
-            out.topic = target.channelTopics[std::size_t(m.channel - 1)];
+        case TMqttMessage::Kind::Value: {
+            const std::size_t i = std::size_t(m.channel - 1);
+            out.topic = target.channelTopics[i];
             out.qos = settings_.Qos;
-            out.payload = m.thinned ? MqttThinnedDocument(target.device, m.channel, m.time, m.value, m.min, m.max)
-                                    : MqttValueDocument(target.device, m.channel, m.time, m.value);
+            out.payload = m.thinned ? MqttThinnedDocument(target.channelJson[i], m.time, m.value, m.min, m.max)
+                                    : MqttValueDocument(target.channelJson[i], m.time, m.value);
             break;
+        }
         case TMqttMessage::Kind::Event:
             if (IsAlarm(m.event->Kind)) {
                 ApplyAlarm(*m.event);
@@ -705,9 +716,17 @@ private:
             self->earlyAcks_.insert(mid);
             return;
         }
+        const bool wasFull = self->outbox_.InFlight() >= kWindow;
         self->Acknowledged(it->second);
         self->mids_.erase(it);
-        self->wake_.notify_one();
+        // The publisher's thread waits for acknowledgements only when the
+        // window was full, before a change of instrument and when stopping;
+        // waking it for every one would cost more than the rest.
+        const TMqttMessage* next = self->outbox_.NextToHand();
+        const bool switchReady =
+            next && next->kind == TMqttMessage::Kind::Switch && self->outbox_.InFlight() == 0;
+        if (wasFull || switchReady || self->stopping_)
+            self->wake_.notify_one();
     }
 
     TMqttPublisher* const q_;

@@ -1,10 +1,13 @@
 #include "platform/DateTime.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -169,8 +172,25 @@ QString FormatDateTime(const QString& qtFormat, TDateTime value)
 
 QString FormatIso8601(TDateTime value)
 {
-    const int offset = DateTimeToQDateTime(value).offsetFromUtc();
-    const int minutes = std::abs(offset) / 60;
-    return FormatDateTime(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss.zzz"), value) + QLatin1Char(offset < 0 ? '-' : '+') +
-           QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    const DayAndTime parts = Split(value);
+    // The offset holds for a whole local minute (zones change on minute
+    // borders); the publisher formats hundreds of times a second.
+    thread_local qint64 cachedMinute = std::numeric_limits<qint64>::min();
+    thread_local int cachedOffset = 0;
+    const qint64 minute = parts.day * 1440 + parts.msecs / 60000;
+    if (minute != cachedMinute) {
+        cachedOffset = DateTimeToQDateTime(value).offsetFromUtc();
+        cachedMinute = minute;
+    }
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    QDate::fromJulianDay(parts.day + kEpochJulianDay).getDate(&year, &month, &day);
+    const qint64 ms = parts.msecs;
+    const int offsetMinutes = std::abs(cachedOffset) / 60;
+    char text[40];
+    const int n = std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d", year, month, day,
+                                int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000),
+                                cachedOffset < 0 ? '-' : '+', offsetMinutes / 60, offsetMinutes % 60);
+    return QString::fromLatin1(text, std::max(0, std::min(n, int(sizeof(text)) - 1)));
 }

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 const TDateTime kTime = QDateTimeToDateTime(QDateTime(QDate(2026, 12, 13), QTime(14, 5, 33, 120), Qt::LocalTime));
@@ -56,7 +58,9 @@ TEST(MqttDocumentsTest, TopicsNameTheInstrumentByTypeAndSerialNumber)
 TEST(MqttDocumentsTest, ValueDocumentsCarryTimeValueTitleAndUnit)
 {
     const QString time = FormatIso8601(kTime);
-    const QJsonObject plain = Parse(MqttValueDocument(Device(), 2, kTime, 1051.586));
+    const QByteArray plainText = MqttValueDocument(MqttChannelJson(Device(), 2), kTime, 1051.586);
+    EXPECT_TRUE(plainText.startsWith("{\"time\":\"" + time.toLatin1() + "\",\"value\":1051.586,")) << plainText.toStdString();
+    const QJsonObject plain = Parse(plainText);
     EXPECT_EQ(plain.keys(), (QStringList{"time", "title", "unit", "value"}));
     EXPECT_EQ(plain["time"].toString(), time);
     EXPECT_TRUE(time.startsWith("2026-12-13T14:05:33.120")) << time.toStdString();
@@ -64,15 +68,23 @@ TEST(MqttDocumentsTest, ValueDocumentsCarryTimeValueTitleAndUnit)
     EXPECT_EQ(plain["title"].toString(), "Т корпуса");
     EXPECT_EQ(plain["unit"].toString(), "°C");
 
-    const QByteArray thinnedText = MqttThinnedDocument(Device(), 1, kTime, -0.5, -3.25, 1e-3);
+    const QByteArray thinnedText = MqttThinnedDocument(MqttChannelJson(Device(), 1), kTime, -0.5, -3.25, 1e-3);
     EXPECT_TRUE(thinnedText.contains("\"value\":-0.5")) << "numbers as written, whatever the locale";
     const QJsonObject thinned = Parse(thinnedText);
     EXPECT_EQ(thinned["min"].toDouble(), -3.25);
     EXPECT_EQ(thinned["max"].toDouble(), 1e-3);
     EXPECT_EQ(thinned["title"].toString(), "Температура");
 
-    const QJsonObject outside = Parse(MqttValueDocument(Device(), 4, kTime, 1));
+    const QJsonObject outside = Parse(MqttValueDocument(MqttChannelJson(Device(), 4), kTime, 1));
     EXPECT_EQ(outside["title"].toString(), "") << "a channel the mode does not name";
+
+    // Titles and units come from description files: whatever they hold
+    // stays a string, and a value that is not a number stays valid JSON.
+    TMqttDevice odd = Device();
+    odd.Mode.Lines[0] = QStringLiteral("\"quoted\" \\ back\nnew line\t\x01");
+    const QJsonObject escaped = Parse(MqttValueDocument(MqttChannelJson(odd, 1), kTime, std::nan("")));
+    EXPECT_EQ(escaped["title"].toString(), odd.Mode.Lines[0]);
+    EXPECT_TRUE(escaped["value"].isNull());
 }
 
 TEST(MqttDocumentsTest, StatusTellsTheInstrumentItsChannelsAndItsState)

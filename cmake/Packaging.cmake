@@ -34,7 +34,7 @@ set(caloriva_depends
   "libc6" "libstdc++6"
   "libqt6core6 (>= ${Qt6_VERSION})" "libqt6gui6 (>= ${Qt6_VERSION})" "libqt6widgets6 (>= ${Qt6_VERSION})"
   "libqt6serialport6 (>= ${Qt6_VERSION})" "libqt6printsupport6 (>= ${Qt6_VERSION})"
-  "libqcustomplot2.1-qt6")
+  "libqcustomplot2.1-qt6" "libmosquitto1")
 if(CALORIVA_SANITIZE)
   list(APPEND caloriva_depends "libasan8" "libubsan1")
 endif()

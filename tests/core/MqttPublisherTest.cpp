@@ -521,6 +521,25 @@ TEST_F(MqttPublisherTest, BrokerUnreachableAtTheStartIsReportedAndValuesWaitForI
     EXPECT_EQ(publisher.Counters().Sent, 100);
 }
 
+TEST_F(MqttPublisherTest, BrokerThatTakesTheConnectionButNeverAnswersIsGivenUp)
+{
+    // A hung broker: the system still takes connections for it.
+    broker.Freeze();
+    TMqttPublisher publisher(Settings(), QString());
+    EventLog log(publisher);
+    publisher.Open(Device());
+    publisher.AddValue(1, At(0), 1);
+    ASSERT_TRUE(log.WaitFor(TPlantEventKind::BrokerUnreachable, 1, 20000));
+    EXPECT_TRUE(log.Of(TPlantEventKind::BrokerUnreachable)[0].Detail.endsWith(QStringLiteral("брокер не ответил за 10 с")))
+        << log.Of(TPlantEventKind::BrokerUnreachable)[0].Detail.toStdString();
+
+    broker.Kill();
+    ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
+    ASSERT_TRUE(log.WaitFor(TPlantEventKind::BrokerBack));
+    ASSERT_TRUE(PumpUntil([&] { return publisher.Counters().Queued == 0; }, 10000));
+    EXPECT_EQ(publisher.Counters().Sent, 1);
+}
+
 TEST(MqttPublisherSecureTest, UserPasswordAndTlsWithTheBrokersAuthority)
 {
     MosquittoBroker::Options options;

@@ -5,9 +5,40 @@
 #   <prefix>/bin/caloriva, pyrosim   links to the programs, for the PATH
 #   <prefix>/share/applications/     the desktop menu entry
 #   <prefix>/share/icons/hicolor/    its icon
+#   <prefix>/share/man/man1/         the programs' manual pages
+#   <prefix>/share/doc/caloriva/     copyright and changelog
+
+set(CALORIVA_PACKAGE_MAINTAINER "Caloriva maintainers <maintainers@caloriva.example>"
+  CACHE STRING "Maintainer of the Debian package: name <address>")
+
+# Manual pages, section 1: packaging/man/<program>.1 for each program named
+# here.
+set(CALORIVA_MANUAL_PAGES caloriva pyrosim)
+
+# Installs `file` compressed as Debian wants it (gzip -9n: no name, no time
+# stamp) as <prefix>/<destination>/<name>.
+function(caloriva_install_gzipped file destination name)
+  install(CODE "
+    set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}\")
+    message(STATUS \"Installing: \${dir}/${name}\")
+    file(MAKE_DIRECTORY \"\${dir}\")
+    execute_process(COMMAND gzip -9n -c \"${file}\" OUTPUT_FILE \"\${dir}/${name}\" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR \"gzip ${file}: \${failed}\")
+    endif()
+  ")
+endfunction()
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/caloriva.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/caloriva.svg DESTINATION share/icons/hicolor/scalable/apps)
+foreach(page ${CALORIVA_MANUAL_PAGES})
+  caloriva_install_gzipped(${CMAKE_SOURCE_DIR}/packaging/man/${page}.1 share/man/man1 ${page}.1.gz)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/caloriva)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
+caloriva_install_gzipped(${CMAKE_BINARY_DIR}/packaging/changelog share/doc/caloriva changelog.gz)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides
+  RENAME caloriva)
 # A relative link, so that the installed tree can be moved or unpacked
 # anywhere; the program finds its folder through the link's target.
 foreach(program caloriva pyrosim)
@@ -23,22 +54,23 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME caloriva)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Caloriva")
-set(CPACK_PACKAGE_CONTACT "Caloriva maintainers <caloriva@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Service program for infrared pyrometers on an RS-232 line")
-set(CPACK_PACKAGE_DESCRIPTION "Caloriva finds a pyrometer on a serial port or USB adapter, shows and records its measurement stream, sets the instrument up and edits its calibration table. With the settings plug-in Mirandel, the command library Vendrix and the instrument simulator pyrosim.")
+set(CPACK_PACKAGE_CONTACT "${CALORIVA_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "service program for infrared pyrometers on an RS-232 line")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Caloriva finds a pyrometer on a serial port or USB adapter, shows and
+records its measurement stream, sets the instrument up and edits its
+calibration table. With the settings plug-in Mirandel, the command
+library Vendrix and the instrument simulator pyrosim.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/caloriva")
-set(caloriva_depends
-  "libc6" "libstdc++6"
-  "libqt6core6 (>= ${Qt6_VERSION})" "libqt6gui6 (>= ${Qt6_VERSION})" "libqt6widgets6 (>= ${Qt6_VERSION})"
-  "libqt6serialport6 (>= ${Qt6_VERSION})" "libqt6printsupport6 (>= ${Qt6_VERSION})"
-  "libqcustomplot2.1-qt6" "libmosquitto1")
-if(CALORIVA_SANITIZE)
-  list(APPEND caloriva_depends "libasan8" "libubsan1")
-endif()
-list(JOIN caloriva_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# The programs and libraries go in stripped, and the package depends on what
+# they link, at the versions dpkg-shlibdeps finds; the program's own
+# libraries in dlls/ are its private ones.
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CALORIVA_DLL_DIR}")
 # Help pages open in the desktop's browser; Qt's own dialogs speak Russian.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
 

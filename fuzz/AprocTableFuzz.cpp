@@ -1,50 +1,64 @@
 // The approximation table file on arbitrary file contents, in either layout
-// (one code or two, chosen by the last byte): the loaded table has at most
-// 40 rows, each value either read from its key or the row's default; saving
-// it and loading again gives the same table; and saving keeps every key of
-// the file that the table does not own, with its value.
+// (one code or two, chosen by the first byte): the loaded table has at most
+// 40 rows, each value either read from its key or left empty and named among
+// what was not loaded; saving it (empty values as 0) and loading again gives
+// the same table with nothing left out; and saving keeps every key of the
+// file that the table does not own, with its value.
 #include "FuzzSupport.h"
 #include "calibration/AprocTableFile.h"
 #include "platform/IniFile.h"
+#include "platform/NumberText.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QHash>
 #include <QPair>
+#include <optional>
 
 namespace {
 
-// Defaults that no file value is likely to hit, distinct per row and column,
-// so that a value taken from the wrong row or column shows.
-TAprocTable Defaults()
-{
-    TAprocTable t;
-    for (int i = 0; i <= kAprocMaxRows; ++i) {
-        t.Temp[i] = -1000000 - i;
-        t.Code[i] = -2000000 - i;
-        t.Code2[i] = -3000000 - i;
-    }
-    return t;
-}
+using Value = std::optional<std::int32_t>;
+
+QString Text(const Value& v) { return v ? QString::number(*v) : QStringLiteral("-"); }
 
 QString Dump(const TAprocFileTable& t)
 {
     QString s;
-    for (const TAprocFileRow& r : t.Rows)
-        s += QStringLiteral("%1/%2/%3 ").arg(r.Temp).arg(r.Code).arg(r.Code2);
-    return s;
+    for (const TAprocLoadedRow& r : t.Rows)
+        s += Text(r.Temp) + '/' + Text(r.Code) + '/' + Text(r.Code2) + ' ';
+    return s + '[' + t.Unread.join('|') + ']';
 }
 
-bool Same(const TAprocFileTable& a, const TAprocFileTable& b)
+// The table as it is saved: an empty value is written as 0.
+std::vector<TAprocFileRow> Filled(const TAprocFileTable& t)
 {
-    if (a.Rows.size() != b.Rows.size())
+    std::vector<TAprocFileRow> rows;
+    for (const TAprocLoadedRow& r : t.Rows)
+        rows.push_back({r.Temp.value_or(0), r.Code.value_or(0), r.Code2.value_or(0)});
+    return rows;
+}
+
+bool Same(const std::vector<TAprocFileRow>& a, const std::vector<TAprocFileRow>& b)
+{
+    if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.Rows.size(); ++i) {
-        if (a.Rows[i].Temp != b.Rows[i].Temp || a.Rows[i].Code != b.Rows[i].Code
-            || a.Rows[i].Code2 != b.Rows[i].Code2)
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].Temp != b[i].Temp || a[i].Code != b[i].Code || a[i].Code2 != b[i].Code2)
             return false;
     }
     return true;
+}
+
+// Whether Unread names this key, the whole section, or the rows after the
+// last one that the file holds.
+bool Named(const QStringList& unread, const QString& section, const QString& key)
+{
+    for (const QString& line : unread) {
+        if (line == key + QStringLiteral(": нет в файле") || line.startsWith(key + '=')
+            || line == '[' + section + QStringLiteral("]: нет в файле") || line.contains(QStringLiteral(", а строк в файле: ")))
+            return true;
+    }
+    return false;
 }
 
 // A key the table owns: a row key of its sections for rows 1..count, or
@@ -102,31 +116,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString fileName = ScratchDir() + QStringLiteral("/table.ini");
     WriteScratchFile(fileName, bytes);
     const QString detail = QStringLiteral("%1 codes in %2").arg(twoCodes ? 2 : 1).arg(Hex(bytes));
-    const TAprocTable defaults = Defaults();
 
-    const TAprocFileTable table = LoadAprocTableFile(fileName, defaults, twoCodes);
+    const TAprocFileTable table = LoadAprocTableFile(fileName, twoCodes);
     FUZZ_CHECK(table.Rows.size() <= std::size_t(kAprocMaxRows), detail);
     FUZZ_CHECK(ReadScratchFile(fileName) == bytes, detail);
 
-    // Each value is its key's whole number, or the row's default when the
-    // key is missing or no whole number (and Code2 always when one code).
+    // Each value is its key's whole number; a key that is missing or holds
+    // none leaves the value empty and is named (Code2 always empty with one
+    // code).
     TIniFile ini(fileName);
     for (std::size_t r = 0; r < table.Rows.size(); ++r) {
         const int i = int(r) + 1;
-        const TAprocFileRow& row = table.Rows[r];
+        const TAprocLoadedRow& row = table.Rows[r];
         const QString at = detail + QStringLiteral(" row %1: ").arg(i) + Dump(table);
-        FUZZ_CHECK(row.Temp == ini.ReadInteger(QStringLiteral("Temp"), QStringLiteral("Temp%1").arg(i), defaults.Temp[i]), at);
-        FUZZ_CHECK(row.Code == ini.ReadInteger(QStringLiteral("Code"), QStringLiteral("Code%1").arg(i), defaults.Code[i]), at);
-        const std::int32_t code2 = twoCodes
-            ? ini.ReadInteger(QStringLiteral("Code2"), QStringLiteral("Code2%1").arg(i), defaults.Code2[i])
-            : defaults.Code2[i];
-        FUZZ_CHECK(row.Code2 == code2, at);
+        const std::pair<QString, const Value*> cells[] = {
+            {QStringLiteral("Temp"), &row.Temp}, {QStringLiteral("Code"), &row.Code}, {QStringLiteral("Code2"), &row.Code2}};
+        for (const auto& [section, value] : cells) {
+            const QString key = section + QString::number(i);
+            if (section == QLatin1String("Code2") && !twoCodes) {
+                FUZZ_CHECK(!*value, at);
+                continue;
+            }
+            int whole = 0;
+            const bool read = ini.ValueExists(section, key) && TryStrToInt(ini.ReadString(section, key, QString()), whole);
+            FUZZ_CHECK(read ? *value == Value(whole) : !*value && Named(table.Unread, section, key), at + key);
+        }
     }
 
     const Values before = ReadAll(ini);
-    FUZZ_CHECK(SaveAprocTableFile(fileName, table.Rows, twoCodes), detail);
-    const TAprocFileTable again = LoadAprocTableFile(fileName, defaults, twoCodes);
-    FUZZ_CHECK(Same(table, again), detail + QStringLiteral(": ") + Dump(table) + QStringLiteral("then ") + Dump(again));
+    FUZZ_CHECK(SaveAprocTableFile(fileName, Filled(table), twoCodes), detail);
+    const TAprocFileTable again = LoadAprocTableFile(fileName, twoCodes);
+    FUZZ_CHECK(again.Unread.isEmpty() && Same(Filled(again), Filled(table)),
+               detail + QStringLiteral(": ") + Dump(table) + QStringLiteral(" then ") + Dump(again));
 
     const int count = int(table.Rows.size());
     for (auto it = before.cbegin(); it != before.cend(); ++it) {

@@ -90,7 +90,8 @@ void AnyFile(FuzzedDataProvider& in)
     try {
         file.ReadFile(source, arh);
     } catch (const EConvertError& e) {
-        FUZZ_CHECK(e.Message() == QStringLiteral("Invalid numeric input"), e.Message());
+        FUZZ_CHECK(e.Message().startsWith("Файл " + source + QStringLiteral(" не является файлом архива или повреждён: строка ")),
+                   e.Message());
         FUZZ_CHECK(arh.GMode.Title == QStringLiteral("untouched") && arh.Points.size() == 1, detail);
         return;
     }

@@ -1,6 +1,8 @@
 // Loading a description file into the device model, with as many graph
 // modes and lines per mode as a mode number and a channel byte allow
-// (255 x 255: about 130 000 keys in one section).
+// (255 x 255: about 130 000 keys in one section), from a file installed long
+// ago and from one written a moment before. Either should take well under
+// 0.3 s at 255 x 255 in an optimised build.
 #include "device/Pirometr.h"
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
@@ -35,24 +37,42 @@ QByteArray DescriptionText(int modes, int lines)
     return StringToCp1251(text);
 }
 
-// args: graph modes, lines per mode
+bool WriteDescription(const QString& fileName, const QByteArray& text)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// args: graph modes, lines per mode, whether the file was written just
+// before it is read
 void BM_ReadINI(benchmark::State& state)
 {
     const int modes = int(state.range(0));
     const int lines = int(state.range(1));
+    const bool fresh = state.range(2) != 0;
     QTemporaryDir exeDir;
     QDir(exeDir.path()).mkdir(QStringLiteral("ini"));
-    QFile file(exeDir.filePath(QStringLiteral("ini/Piro%1.pir").arg(kType)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(DescriptionText(modes, lines)) < 0) {
+    const QString fileName = exeDir.filePath(QStringLiteral("ini/Piro%1.pir").arg(kType));
+    const QByteArray text = DescriptionText(modes, lines);
+    if (!WriteDescription(fileName, text)) {
         state.SkipWithError("cannot write the description file");
         return;
     }
-    file.close();
-    // As installed with the program: older than a time stamp can resolve. A
-    // file changed within the last two seconds is compared byte by byte
-    // on every read, since its stamp cannot yet tell one change from the next.
-    QThread::sleep(3);
+    // An old file (as installed with the program) is trusted by its time
+    // stamp; one written within the last two seconds (just saved by the
+    // graph-mode window, copied in by the user) needs its bytes compared.
+    if (!fresh)
+        QThread::sleep(3);
     for (auto _ : state) {
+        if (fresh) {
+            state.PauseTiming();
+            const bool written = WriteDescription(fileName, text);
+            state.ResumeTiming();
+            if (!written) {
+                state.SkipWithError("cannot write the description file");
+                return;
+            }
+        }
         TPirometr model;
         model.ReadINI(kType, exeDir.path());
         if (model.GModes.GModsCount != modes || model.GModes.GMods.back().Lines.size() != lines) {
@@ -62,7 +82,13 @@ void BM_ReadINI(benchmark::State& state)
     }
     state.counters["keys"] = double(modes) * (2 * lines + 2);
 }
-BENCHMARK(BM_ReadINI)->Args({25, 25})->Args({255, 255})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadINI)
+    ->ArgNames({"modes", "lines", "fresh"})
+    ->Args({25, 25, 0})
+    ->Args({255, 255, 0})
+    ->Args({25, 25, 1})
+    ->Args({255, 255, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -13,9 +13,7 @@ acSettings=1
 acTimeSynchro=1
 acOff=1
 acServCom=1
-acSaveSignature=1
 frmSettings=Mirandel.dll
-frmSaveSignature=PiroSignature.dll
 
 [GraphMods]
 GModsCount=1

@@ -14,9 +14,7 @@ acSettings=1
 acTimeSynchro=1
 acOff=1
 acServCom=1
-acSaveSignature=1
 frmSettings=Mirandel.dll
-frmSaveSignature=PiroSignature.dll
 
 [GraphMods]
 GModsCount=2

@@ -15,10 +15,8 @@ acPIDRegul=1
 acTimeSynchro=1
 acOff=1
 acServCom=1
-acSaveSignature=1
 frmSettings=Mirandel.dll
 frmRegul=Mirandel.dll
-frmSaveSignature=PiroSignature.dll
 
 [GraphMods]
 GModsCount=2

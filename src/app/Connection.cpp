@@ -160,9 +160,7 @@ void TfrmMain::Disconnect()
     ConnectLEDLabel->SetCaption("Соединение разорвано");
     ConnectLEDLabel->SetLit(false);
     ClearDevicePanel();
-    SetIndicatorText(QString());
-    TmaxLabel->setText("Tmax");
-    TminLabel->setText("Tmin");
+    ClearInstrumentState();
     ComBuf->ResetMinMax();
     ComBuf->ResetMax();
     ComBuf->ResetMin();

@@ -5,9 +5,12 @@
 #include "core/AppState.h"
 #include "app/DisplayText.h"
 #include "device/Pirometr.h"
+#include "platform/LEDLabel.h"
+#include "platform/RxSpinEdit.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -60,6 +63,22 @@ void TfrmMain::ClearDevicePanel()
     for (QLabel* label : {PiroTypeLabel, TempRangeLabel, WaveLengthLabel, AligningIndexLabel,
                           PlantNumberLabel, ProgramVersionLabel, RegulationLabel})
         label->clear();
+}
+
+void TfrmMain::ClearInstrumentState()
+{
+    SetIndicatorText(QString());
+    TmaxLabel->setText("Tmax");
+    TminLabel->setText("Tmin");
+    BodyTemperatureLabel->clear();
+    TermostatTemperatureLabel->clear();
+    for (TLEDLabel* lamp : RSPLed)
+        lamp->SetLit(false);
+    HideStatusLamps();
+    rseBlackOrder->setEnabled(false);
+    btnSaveToFlash->setEnabled(false);
+    if (Graphic_)
+        Graphic_->ClearReadings();
 }
 
 void TfrmMain::UpdateActions()

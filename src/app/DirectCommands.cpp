@@ -62,4 +62,4 @@ void TfrmMain::actProgSetExecute()
     form.exec();
 }
 
-void TfrmMain::actHomePageExecute() { OpenHomePage(ExeDir, ReadHomePage(ExeDir)); }
+void TfrmMain::actHomePageExecute() { OpenHomePage(this, ExeDir, ReadHomePage(ExeDir)); }

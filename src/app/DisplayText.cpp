@@ -1,7 +1,5 @@
 #include "app/DisplayText.h"
 
-#include "core/ProgSettings.h"
-#include "core/AppState.h"
 #include "device/PiroSignature.h"
 #include "platform/NumberText.h"
 
@@ -18,12 +16,6 @@ QString FormatIndicatorValue(double value, int precision)
 int IndicatorPositions(const QString& text)
 {
     return int(text.size() - text.count(QLatin1Char('.')));
-}
-
-QString ArhFileNameFor(const QString& exeDir, TDateTime now)
-{
-    return DefaultArhivFolder(exeDir) + "/" + ArhDayFolderName(now) + "/" +
-           FormatDateTime(QStringLiteral("hh.mm.ss"), now) + ".prv";
 }
 
 QString TypeSuffix(bool unknownType, int typeNum, int variant)

@@ -17,9 +17,6 @@ constexpr int kIndicatorDigits = 7;
 // sits between two digits and takes none.
 int IndicatorPositions(const QString& text);
 
-// exeDir/Arhiv/<dd.mm.yy>/<hh.mm.ss>.prv for a recording started at `now`.
-QString ArhFileNameFor(const QString& exeDir, TDateTime now);
-
 // "(17)" for an unknown type, then "-05" or "-12" for the variant.
 QString TypeSuffix(bool unknownType, int typeNum, int variant);
 // The wavelengths as the device panel shows them. Wavelengths above 3000 nm

@@ -111,6 +111,8 @@ void TfrmMain::LoadArhToGraph(const QString& fileName)
     UpdateFileActions();
     Graphic_->update();
     FileLoaded = true;
+    if (arh.IncompleteLine > 0)
+        MessageDlg(IncompleteEndText(fileName, arh.IncompleteLine), DlgType::Warning, MsgButtons::OK);
 }
 
 void TfrmMain::actFileOpenExecute()

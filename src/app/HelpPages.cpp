@@ -1,37 +1,60 @@
 #include "app/HelpPages.h"
 
+#include "app/HelpViewer.h"
 #include "platform/Messages.h"
+#include "platform/WebBrowser.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
+#include <QWidget>
 
 namespace {
-void OpenInBrowser(const QUrl& url, const QString& shownName)
+
+// The owner's help window, made on first use.
+void ShowInHelpViewer(QWidget* owner, const QUrl& page)
 {
-    if (!QDesktopServices::openUrl(url))
-        MessageDlg(QStringLiteral("Не удалось открыть ") + shownName, DlgType::Error, MsgButtons::OK);
+    auto* viewer = owner->findChild<THelpViewer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!viewer)
+        viewer = new THelpViewer(owner);
+    viewer->ShowPage(page);
 }
-}  // namespace
+
+bool IsHtmlFile(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QFileInfo file(url.toLocalFile());
+    return file.isFile() && file.suffix().startsWith(QLatin1String("htm"), Qt::CaseInsensitive);
+}
+
+} // namespace
 
 QString HelpIndexFile(const QString& exeDir) { return exeDir + QStringLiteral("/help/index.html"); }
 
-void ShowHelpIndex(const QString& exeDir)
+void ShowHelpIndex(QWidget* owner, const QString& exeDir)
 {
     const QString file = HelpIndexFile(exeDir);
     if (!QFileInfo(file).isFile()) {
         MessageDlg(QStringLiteral("Не найден файл справки ") + file, DlgType::Error, MsgButtons::OK);
         return;
     }
-    OpenInBrowser(QUrl::fromLocalFile(file), file);
+    const QUrl page = QUrl::fromLocalFile(file);
+    OpenInWebBrowser(page, owner, [owner, page] { ShowInHelpViewer(owner, page); });
 }
 
-void OpenHomePage(const QString& exeDir, const QString& address)
+void OpenHomePage(QWidget* owner, const QString& exeDir, const QString& address)
 {
     const QString trimmed = address.trimmed();
     if (trimmed.isEmpty()) {
-        ShowHelpIndex(exeDir);
+        ShowHelpIndex(owner, exeDir);
         return;
     }
-    OpenInBrowser(QUrl::fromUserInput(trimmed, exeDir), trimmed);
+    const QUrl url = QUrl::fromUserInput(trimmed, exeDir);
+    OpenInWebBrowser(url, owner, [owner, url, trimmed] {
+        if (IsHtmlFile(url))
+            ShowInHelpViewer(owner, url);
+        else
+            MessageDlg(QStringLiteral("Не удалось открыть адрес %1: не найден веб-браузер.").arg(trimmed),
+                       DlgType::Error, MsgButtons::OK);
+    });
 }

@@ -1,13 +1,17 @@
 #pragma once
 // The help pages beside the program (help/index.html is their table of
-// contents) and the home page, both opened in the user's browser. What
-// cannot be opened is reported; nothing fails silently.
+// contents) and the home page. Both go to the user's web browser; where no
+// browser takes them, the help pages open in the program's own help window
+// (THelpViewer) and any other address is reported. Nothing fails silently.
 #include <QString>
+
+class QWidget;
 
 // exeDir + "/help/index.html".
 QString HelpIndexFile(const QString& exeDir);
-// Opens the help pages' table of contents.
-void ShowHelpIndex(const QString& exeDir);
+// Opens the help pages' table of contents. `owner` is the window the help
+// window belongs to.
+void ShowHelpIndex(QWidget* owner, const QString& exeDir);
 // Opens `address` (a web address, or a file) in the browser; with no
 // address, the help pages' table of contents.
-void OpenHomePage(const QString& exeDir, const QString& address);
+void OpenHomePage(QWidget* owner, const QString& exeDir, const QString& address);

@@ -68,6 +68,9 @@ TfrmMain::TfrmMain(QWidget* parent)
 TfrmMain::~TfrmMain()
 {
     SetDisconnectHandler({});
+    // A recording that outlives the window has nobody to tell of a failure.
+    if (TPirometr* model = Pirometr(); model && model->ArhFile)
+        model->ArhFile->SetFailureHandler({});
     if (ComBuf) {
         DetachValueHandlers();
         ComBuf->OnStatus = nullptr;
@@ -163,4 +166,4 @@ void TfrmMain::FormKeyDown(int key)
         actHelpExecute();
 }
 
-void TfrmMain::actHelpExecute() { ShowHelpIndex(ExeDir); }
+void TfrmMain::actHelpExecute() { ShowHelpIndex(this, ExeDir); }

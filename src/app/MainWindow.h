@@ -26,6 +26,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QPushButton;
+class EInOutError;
 class TComBuf;
 class TfrmGraphMode;
 struct TPortMapping;
@@ -79,6 +80,11 @@ public:
     // Device panel and commands
     void ShowDeviceData();
     void ClearDevicePanel();
+    // Shows no state of an instrument, as a window without one does: the
+    // indicator and every reading blank, the status lamps dark and hidden,
+    // the correction coefficient's controls disabled; on the graph window
+    // too.
+    void ClearInstrumentState();
     void UpdateActions();
 
     // Recorded files: puts a file's lines into the graph window (the open
@@ -262,9 +268,11 @@ private:
     // recorded so far, the value handlers are detached and the indicator is
     // blanked. Also used when the connection goes without a stop first.
     void FinishMeasuring();
-    // Closes the current model's archive file if one is open; errors are
-    // ignored.
-    void CloseArhFile();
+    // Closes the current model's archive file if one is open; a failure to
+    // write its end is told to the user when `tellFailure` is set.
+    void CloseArhFile(bool tellFailure = true);
+    // Tells the user that the recording into `fileName` broke off.
+    void RecordingBrokeOff(const QString& fileName, const EInOutError& error);
     void DetachValueHandlers();
     void SetIndicatorText(const QString& text);
     void StepBlackOrder(double step, bool applied);

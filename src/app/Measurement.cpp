@@ -5,9 +5,8 @@
 
 #include "core/AppState.h"
 #include "app/DisplayText.h"
-#include "core/ProgSettings.h"
+#include "core/Recording.h"
 #include "archive/ArhFile.h"
-#include "archive/FreeFileName.h"
 #include "device/Pirometr.h"
 #include "link/ComBuf.h"
 #include "platform/DateTime.h"
@@ -16,8 +15,6 @@
 #include "platform/NumberText.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QLCDNumber>
 #include <QLabel>
 #include <algorithm>
@@ -32,53 +29,6 @@ constexpr double kOneMinute = 1.0 / 1440.0;
 
 QString DegreesC(const QString& value) { return value + QStringLiteral("°") + QStringLiteral("C"); }
 
-// What a start created for its recording, so that a start the instrument
-// refuses can take it back.
-struct TStartedRecording {
-    QString file;            // empty when no file was created
-    QString createdFolder;   // the day folder, when this start created it
-};
-
-// Opens the recording of a measurement starting now, when recording is on:
-// creates the day folder, opens a new file under a name no earlier recording
-// holds and writes the header of the active graph mode; without an active
-// graph mode the file is closed again and stays empty. `started` tells what
-// was created, also when a file operation raises. A day folder that cannot
-// be created is reported and switches recording off.
-void OpenRecording(TPirometr& model, int active, TStartedRecording& started)
-{
-    const TDateTime now = Now();
-    const QString dayFolder = DefaultArhivFolder(ExeDir) + "/" + ArhDayFolderName(now);
-    if (!QDir(dayFolder).exists()) {
-        if (!QDir().mkpath(dayFolder)) {
-            MessageDlg("Неудалось создать директорию " + dayFolder + ". Возможно стоит защита от записи.",
-                       DlgType::Error, MsgButtons::OK);
-            AutoSave = false;
-            return;
-        }
-        started.createdFolder = dayFolder;
-    }
-    const QString fileName = FreeArhFileName(ArhFileNameFor(ExeDir, now));
-    if (!model.ArhFile->Open(fileName)) {
-        AutoSave = false;
-        return;
-    }
-    started.file = fileName;
-    if (active >= 0 && active < model.GModes.GModsCount)
-        model.ArhFile->WriteHead(model.GModes.GMods[active]);
-    else
-        model.ArhFile->Close();
-}
-
-// Removes what OpenRecording created; the file is closed by then.
-void DiscardRecording(const TStartedRecording& started)
-{
-    if (!started.file.isEmpty())
-        QFile::remove(started.file);
-    // Only an empty folder goes: another recording may have come meanwhile.
-    if (!started.createdFolder.isEmpty())
-        QDir().rmdir(started.createdFolder);
-}
 }  // namespace
 
 void TfrmMain::AttachReceiveHandler()
@@ -123,13 +73,21 @@ void TfrmMain::ComBufValue(TComBuf*, std::uint8_t channel, double value)
     if (AutoSave && model && model->ArhFile && model->ArhFile->Opened()) {
         try {
             model->ArhFile->AddLine({channel, Time(), value});
-        } catch (const std::exception&) {
-            // A recording that cannot be written stops recording, not the
-            // measurement.
-            AutoSave = false;
-            CloseArhFile();
+        } catch (const EInOutError& e) {
+            // The file has ended with its last whole record; the measurement
+            // goes on, and the next one records again.
+            RecordingBrokeOff(model->ArhFile->FileName(), e);
         }
     }
+}
+
+void TfrmMain::RecordingBrokeOff(const QString& fileName, const EInOutError& error)
+{
+    const QString text = RecordingStoppedText(fileName, error);
+    // Told from the event loop: the failure is met inside the decoder's
+    // value handler, which a modal box must not enter again.
+    QMetaObject::invokeMethod(
+        this, [text] { MessageDlg(text, DlgType::Error, MsgButtons::OK); }, Qt::QueuedConnection);
 }
 
 void TfrmMain::AddToGraph(std::uint8_t channel, double value)
@@ -232,20 +190,20 @@ void TfrmMain::actStartExecute()
         return;
     model->GModes.ActiveGMode = active;
 
-    TStartedRecording recording;
+    TRecordingStart recording;
     if (AutoSave) {
-        try {
-            OpenRecording(*model, active, recording);
-        } catch (const std::exception&) {
-            CloseArhFile();
+        recording = OpenRecording(*model->ArhFile, ExeDir, Now(), model->GModes, active);
+        if (!recording.FolderError.isEmpty()) {
             AutoSave = false;
+            MessageDlg(recording.FolderError, DlgType::Error, MsgButtons::OK);
+            // The message runs the event loop, in which the connection may end.
+            model = Pirometr();
+            if (!model)
+                return;
         }
-        // The message about the day folder runs the event loop, in which the
-        // connection may end.
-        model = Pirometr();
-        if (!model) {
-            DiscardRecording(recording);
-            return;
+        if (!recording.File.isEmpty()) {
+            TArhFile* file = model->ArhFile.get();
+            file->SetFailureHandler([this, file](const EInOutError& e) { RecordingBrokeOff(file->FileName(), e); });
         }
     }
 
@@ -255,7 +213,7 @@ void TfrmMain::actStartExecute()
         if (!model->SaveToPir(cpDRV, kRunStateCode, data, 0, length, true)) {
             // The refused start leaves no empty recording behind; a second
             // failure in a row has freed the model and closed the file already.
-            CloseArhFile();
+            CloseArhFile(false);
             DiscardRecording(recording);
             return;
         }
@@ -281,40 +239,49 @@ void TfrmMain::actStartExecute()
     UpdateFileActions();
     if (Graphic_)
         Graphic_->update();
+    // Once the measurement runs: a start the instrument refuses records
+    // nothing anyway and says so by its own error.
+    if (!recording.NotRecorded.isEmpty())
+        MessageDlg(recording.NotRecorded, DlgType::Warning, MsgButtons::OK);
 }
 
 void TfrmMain::actStopExecute()
 {
+    // The measurement ends here first, whatever the instrument answers: an
+    // instrument that streams on and never obeys must not keep the
+    // recording growing behind the user's back, nor while the error box
+    // about the refused stop waits for the user.
+    if (IsMeasuring)
+        FinishMeasuring();
     TPirometr* model = Pirometr();
     if (model && model->Buttons.Has(TPiroButton::acStartStop)) {
         unsigned char data[1] = {0};
         int length = 1;
-        // A stop the instrument does not obey shows its error and still ends
-        // the measurement here: an instrument that streams on and never
-        // answers must not keep the recording growing behind the user's back.
         model->SaveToPir(cpDRV, kRunStateCode, data, 0, length, true);
     }
-    // A second failure in a row has ended the connection and the measurement
-    // with it.
+    // A second failure in a row has ended the connection.
     if (cpDRV.Connected())
         AttachReceiveHandler();
-    if (!IsMeasuring)
-        return;
-    FinishMeasuring();
     if (Graphic_)
         Graphic_->update();
 }
 
-void TfrmMain::CloseArhFile()
+void TfrmMain::CloseArhFile(bool tellFailure)
 {
     TPirometr* model = Pirometr();
-    if (!model || !model->ArhFile || !model->ArhFile->Opened())
+    if (!model || !model->ArhFile)
+        return;
+    TArhFile& file = *model->ArhFile;
+    file.SetFailureHandler({});
+    if (!file.Opened())
         return;
     try {
-        model->ArhFile->Close();
-    } catch (const std::exception&) {
-        // The file failed already or the measurement is over: nothing more
-        // can be done for it, and the user is not asked.
+        file.Close();
+    } catch (const EInOutError& e) {
+        // The last second of the recording did not reach the disk; the file
+        // keeps its whole records.
+        if (tellFailure)
+            RecordingBrokeOff(file.FileName(), e);
     }
 }
 

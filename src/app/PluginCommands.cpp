@@ -20,27 +20,27 @@ void TfrmMain::RunPlugin(const QString& libraryName, AfterPlugin after)
         AttachReceiveHandler();
 }
 
-#define PLUGIN_COMMAND(handler, field, after)       \
-    void TfrmMain::handler()                        \
-    {                                               \
-        if (TPirometr* model = Pirometr())          \
-            RunPlugin(model->field, after);         \
+#define PLUGIN_COMMAND(handler, button, after)                             \
+    void TfrmMain::handler()                                               \
+    {                                                                      \
+        if (TPirometr* model = Pirometr())                                 \
+            RunPlugin(model->PluginLibrary(TPiroButton::button), after);   \
     }
 
-PLUGIN_COMMAND(actPiroSettingsExecute, frmSettings, AfterPlugin::Nothing)
-PLUGIN_COMMAND(actRegulSetExecute, frmRegul, AfterPlugin::Nothing)
-PLUGIN_COMMAND(actPidRegulExecute, frmRegul, AfterPlugin::Nothing)
-PLUGIN_COMMAND(actTestCurrentExecute, frmTestCurrent, AfterPlugin::AttachAlways)
-PLUGIN_COMMAND(actUserSetCodeExecute, frmUserSetCode, AfterPlugin::AttachWhileMeasuring)
-PLUGIN_COMMAND(actReadNoteExecute, frmNote, AfterPlugin::Nothing)
-PLUGIN_COMMAND(actTempCorrectExecute, frmTempCorrect, AfterPlugin::Nothing)
-PLUGIN_COMMAND(actCurrentCorrectExecute, frmCurCorrect, AfterPlugin::Nothing)
-PLUGIN_COMMAND(actSetCodeExecute, frmSetCode, AfterPlugin::AttachWhileMeasuring)
-PLUGIN_COMMAND(actZeroScaleExecute, frmZeroScale, AfterPlugin::AttachWhileMeasuring)
-PLUGIN_COMMAND(actThermostatStatusExecute, frmThermostStatus, AfterPlugin::Nothing)
-PLUGIN_COMMAND(actRLoadExecute, frmRLoad, AfterPlugin::Nothing)
-PLUGIN_COMMAND(actOpenAddFuncExecute, frmOpenAddFunc, AfterPlugin::Nothing)
-PLUGIN_COMMAND(actAddFuncExecute, frmAdditionalFunc, AfterPlugin::Nothing)
+PLUGIN_COMMAND(actPiroSettingsExecute, acSettings, AfterPlugin::Nothing)
+PLUGIN_COMMAND(actRegulSetExecute, acRegul, AfterPlugin::Nothing)
+PLUGIN_COMMAND(actPidRegulExecute, acPIDRegul, AfterPlugin::Nothing)
+PLUGIN_COMMAND(actTestCurrentExecute, acTestCurrent, AfterPlugin::AttachAlways)
+PLUGIN_COMMAND(actUserSetCodeExecute, acUserSetCode, AfterPlugin::AttachWhileMeasuring)
+PLUGIN_COMMAND(actReadNoteExecute, acNote, AfterPlugin::Nothing)
+PLUGIN_COMMAND(actTempCorrectExecute, acTempCorrect, AfterPlugin::Nothing)
+PLUGIN_COMMAND(actCurrentCorrectExecute, acCurCorrect, AfterPlugin::Nothing)
+PLUGIN_COMMAND(actSetCodeExecute, acSetCode, AfterPlugin::AttachWhileMeasuring)
+PLUGIN_COMMAND(actZeroScaleExecute, acZeroScale, AfterPlugin::AttachWhileMeasuring)
+PLUGIN_COMMAND(actThermostatStatusExecute, acTermostStatus, AfterPlugin::Nothing)
+PLUGIN_COMMAND(actRLoadExecute, acRLoad, AfterPlugin::Nothing)
+PLUGIN_COMMAND(actOpenAddFuncExecute, acOpenAddFunc, AfterPlugin::Nothing)
+PLUGIN_COMMAND(actAddFuncExecute, acAddFunc, AfterPlugin::Nothing)
 
 #undef PLUGIN_COMMAND
 
@@ -49,7 +49,7 @@ void TfrmMain::actSaveSignatureExecute()
     TPirometr* model = Pirometr();
     if (!model)
         return;
-    RunPlugin(model->frmSaveSignature, AfterPlugin::Nothing);
+    RunPlugin(model->PluginLibrary(TPiroButton::acSaveSignature), AfterPlugin::Nothing);
     if (!(model = Pirometr()))
         return;
     ReadSignature(cpDRV, model->Signature);

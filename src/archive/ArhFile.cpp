@@ -1,6 +1,7 @@
 #include "archive/ArhFile.h"
 
 #include "archive/ArhFormat.h"
+#include "archive/SharedFolder.h"
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
 
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <utility>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -26,7 +28,23 @@ constexpr qsizetype kBufferLimit = 64 * 1024;
 // program's language where Qt has a translation.
 QString SystemMessage(int error) { return qt_error_string(error); }
 
+EInOutError SystemError(int error) { return EInOutError(SystemMessage(error), error); }
+
+// What the user reads when a file is not an archive: the file and the line.
+QString NotAnArchiveText(const QString& fileName, const EArhTextError& e)
+{
+    return QStringLiteral("Файл %1 не является файлом архива или повреждён: строка %2 - %3.")
+        .arg(fileName)
+        .arg(e.Line())
+        .arg(e.What());
+}
+
 } // namespace
+
+QString IncompleteEndText(const QString& fileName, int line)
+{
+    return QStringLiteral("Файл %1 заканчивается неполной записью (строка %2): она не показана.").arg(fileName).arg(line);
+}
 
 TArhFile::TArhFile()
 {
@@ -49,10 +67,11 @@ bool TArhFile::Open(const QString& fileName)
 {
     Close();
     const QString folder = QFileInfo(fileName).path();
-    if (!QDir(folder).exists() && !QDir().mkdir(folder))
+    if (!QDir(folder).exists() && !MakeArchiveSubfolder(folder))
         return false;
     OpenForWriting(fileName);
     opened_ = true;
+    headEnd_ = 0;
     lastFlush_ = Now();
     return true;
 }
@@ -60,24 +79,30 @@ bool TArhFile::Open(const QString& fileName)
 void TArhFile::WriteHead(const TGraphMode& mode)
 {
     if (!opened_)
-        throw EInOutError(SystemMessage(EBADF));
+        throw SystemError(EBADF);
     AppendHead(buffer_, mode);
+    headEnd_ = written_ + buffer_.size();
     ScheduleFlush();
 }
 
 void TArhFile::AddLine(const TArhLine& point)
 {
+    if (flushError_)
+        throw *std::exchange(flushError_, std::nullopt);
     if (!opened_)
-        throw EInOutError(SystemMessage(EBADF));
-    if (!flushError_.isEmpty())
-        throw EInOutError(std::exchange(flushError_, QString()));
+        throw SystemError(EBADF);
     AppendRecordLine(buffer_, point);
     const TDateTime now = Now();
-    // A clock set back must not hold the buffer until it catches up again.
-    if (now - lastFlush_ >= kFlushInterval || now < lastFlush_)
-        WriteOut(true);
-    else if (buffer_.size() >= kBufferLimit)
-        WriteOut(false);
+    try {
+        // A clock set back must not hold the buffer until it catches up again.
+        if (now - lastFlush_ >= kFlushInterval || now < lastFlush_)
+            WriteOut(true);
+        else if (buffer_.size() >= kBufferLimit)
+            WriteOut(false);
+    } catch (const EInOutError&) {
+        EndFailedRecording();
+        throw;
+    }
     ScheduleFlush();
 }
 
@@ -93,35 +118,56 @@ void TArhFile::FlushTimerTimeout()
         return;
     try {
         WriteOut(true);
-    } catch (const Exception& e) {
-        // Nobody to tell from the event loop: the recording's owner hears of
-        // it with the next record.
-        flushError_ = e.Message();
+    } catch (const EInOutError& e) {
+        EndFailedRecording();
+        // Without a handler the owner hears of it with the next record.
+        if (onFailure_)
+            onFailure_(e);
+        else
+            flushError_ = e;
     }
 }
 
 void TArhFile::Close()
 {
     flushTimer_.stop();
+    if (flushError_)
+        throw *std::exchange(flushError_, std::nullopt);
     if (!opened_)
         return;
-    opened_ = false;
-    const QString earlier = std::exchange(flushError_, QString());
     try {
         WriteOut(true);
-    } catch (const Exception&) {
-        file_.close();
+    } catch (const EInOutError&) {
+        EndFailedRecording();
         throw;
     }
+    opened_ = false;
     CloseHandle();
-    if (!earlier.isEmpty())
-        throw EInOutError(earlier);
+}
+
+void TArhFile::EndFailedRecording()
+{
+    flushTimer_.stop();
+    buffer_.clear();
+    opened_ = false;
+    const QString fileName = file_.fileName();
+    struct stat info {};
+    // Devices and pipes have no end to cut back, and are never removed.
+    const bool regular = ::fstat(file_.handle(), &info) == 0 && S_ISREG(info.st_mode);
+    if (regular && info.st_size > written_) {
+        // A file that cannot be cut keeps its torn end; the reader leaves a
+        // last record cut short out.
+        [[maybe_unused]] const int cut = ::ftruncate(file_.handle(), written_);
+    }
+    file_.close();
+    if (regular && written_ <= headEnd_)
+        QFile::remove(fileName);
 }
 
 void TArhFile::ReadHead(TGraphMode& mode)
 {
     if (!reader_)
-        throw EInOutError(SystemMessage(EBADF));
+        throw SystemError(EBADF);
     reader_->ReadHead(mode);
 }
 
@@ -129,13 +175,19 @@ void TArhFile::ReadFile(const QString& fileName, TArh& arh)
 {
     Close();
     file_.setFileName(fileName);
-    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw EInOutError(file_.errorString());
+    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        const int error = errno;
+        throw EInOutError(file_.errorString(), error);
+    }
     reader_ = std::make_unique<TArhTextReader>(file_);
     TArh read;
     try {
         ReadHead(read.GMode);
-        reader_->ReadPoints(read.Points);
+        read.IncompleteLine = reader_->ReadPoints(read.Points);
+    } catch (const EArhTextError& e) {
+        reader_.reset();
+        file_.close();
+        throw EConvertError(NotAnArchiveText(fileName, e));
     } catch (const Exception&) {
         reader_.reset();
         file_.close();
@@ -173,20 +225,40 @@ void TArhFile::SaveFile(const QString& fileName, const TArh& arh)
 void TArhFile::OpenForWriting(const QString& fileName)
 {
     buffer_.clear();
+    written_ = 0;
     file_.setFileName(fileName);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw EInOutError(file_.errorString());
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        const int error = errno;
+        throw EInOutError(file_.errorString(), error);
+    }
+    ShareAsParent(file_.handle(), fileName);
 }
 
 void TArhFile::WriteOut(bool toDisk)
 {
     if (!buffer_.isEmpty()) {
-        const bool written = file_.write(buffer_) == buffer_.size();
-        // What could not be written is lost either way; keeping it would
-        // only let the buffer grow while the disk stays full.
+        // Written by hand so that the count of bytes that did reach the file
+        // and the system's error number are both known when a write fails.
+        qsizetype done = 0;
+        int error = 0;
+        while (done < buffer_.size()) {
+            const ssize_t n = ::write(file_.handle(), buffer_.constData() + done, std::size_t(buffer_.size() - done));
+            if (n > 0) {
+                done += n;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                error = n < 0 ? errno : EIO;
+                break;
+            }
+        }
+        // Only whole lines count as written: a line torn by the failure is
+        // cut off again. What could not be written is lost either way;
+        // keeping it would only let the buffer grow while the disk stays full.
+        written_ += error == 0 ? done : (done > 0 ? buffer_.lastIndexOf('\n', done - 1) + 1 : 0);
         buffer_.clear();
-        if (!written)
-            throw EInOutError(file_.errorString());
+        if (error != 0)
+            throw SystemError(error);
     }
     if (toDisk) {
         flushTimer_.stop();
@@ -196,7 +268,7 @@ void TArhFile::WriteOut(bool toDisk)
         if (::fdatasync(file_.handle()) != 0) {
             const int error = errno;
             if (error != EINVAL && error != EROFS)
-                throw EInOutError(SystemMessage(error));
+                throw SystemError(error);
         }
     }
 }

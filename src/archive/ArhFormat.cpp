@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr int kLinesCountMax = 255;
 // The largest double that 15 significant digits write without rounding up.
 constexpr double kLargestSaved = 1.79769313486231e308;
 
-EConvertError InvalidNumber() { return EConvertError(QStringLiteral("Invalid numeric input")); }
+const QString kNotANumber = QStringLiteral("ожидалось число");
 
 void AppendField(QByteArray& out, const QString& text, int width)
 {
@@ -35,6 +36,13 @@ void AppendField(QByteArray& out, const QString& text, int width)
 bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 } // namespace
+
+EArhTextError::EArhTextError(int line, const QString& what)
+    : EConvertError(QStringLiteral("Строка %1: %2").arg(line).arg(what))
+    , line_(line)
+    , what_(what)
+{
+}
 
 QString ScientificText(double value)
 {
@@ -116,8 +124,17 @@ QString TArhTextReader::ReadLine()
             ++pos_;
         line.append(chunk_.constData() + start, pos_ - start);
     }
+    if (!line.isEmpty())
+        afterCr_ = false;
     SkipLine();
     return Cp1251ToString(line);
+}
+
+void TArhTextReader::PassLineEnd(char c)
+{
+    if (c == '\r' || !afterCr_)
+        ++line_;
+    afterCr_ = c == '\r';
 }
 
 void TArhTextReader::SkipLine()
@@ -125,16 +142,20 @@ void TArhTextReader::SkipLine()
     for (;;) {
         const char* data = chunk_.constData();
         const qsizetype size = chunk_.size();
+        const qsizetype start = pos_;
         while (pos_ < size && data[pos_] != '\r' && data[pos_] != '\n')
             ++pos_;
+        if (pos_ > start)
+            afterCr_ = false;
         if (pos_ < size)
             break;
         if (!Fill())
             return;
     }
     const char c = chunk_[pos_++];
+    PassLineEnd(c);
     if (c == '\r' && Peek() == '\n')
-        ++pos_;
+        PassLineEnd(chunk_[pos_++]);
 }
 
 void TArhTextReader::SkipBlanks()
@@ -142,8 +163,12 @@ void TArhTextReader::SkipBlanks()
     for (;;) {
         const char* data = chunk_.constData();
         const qsizetype size = chunk_.size();
-        while (pos_ < size && IsBlank(data[pos_]))
-            ++pos_;
+        for (; pos_ < size && IsBlank(data[pos_]); ++pos_) {
+            if (data[pos_] == '\r' || data[pos_] == '\n')
+                PassLineEnd(data[pos_]);
+            else
+                afterCr_ = false;
+        }
         if (pos_ < size || !Fill())
             return;
     }
@@ -152,13 +177,16 @@ void TArhTextReader::SkipBlanks()
 std::string_view TArhTextReader::ReadToken(int maxLength)
 {
     SkipBlanks();
+    tokenLine_ = line_;
     const char* data = chunk_.constData();
     const qsizetype size = chunk_.size();
     qsizetype end = pos_;
     while (end < size && !IsBlank(data[end]))
         ++end;
     if (end - pos_ > maxLength)
-        throw InvalidNumber();
+        throw EArhTextError(tokenLine_, kNotANumber);
+    if (end > pos_)
+        afterCr_ = false;
     if (end < size) {
         const std::string_view token(data + pos_, std::size_t(end - pos_));
         pos_ = end;
@@ -169,32 +197,44 @@ std::string_view TArhTextReader::ReadToken(int maxLength)
     std::size_t length = 0;
     for (int c = Peek(); c >= 0 && !IsBlank(c); c = Peek()) {
         if (length == limit)
-            throw InvalidNumber();
+            throw EArhTextError(tokenLine_, kNotANumber);
         token_[length++] = char(c);
         ++pos_;
+        afterCr_ = false;
     }
     return std::string_view(token_.data(), length);
 }
 
+template <typename T>
+bool TArhTextReader::ReadNumber(T& value)
+{
+    constexpr bool integer = std::is_same_v<T, int>;
+    const std::string_view token = ReadToken(integer ? kIntegerTokenMax : kRealTokenMax);
+    if (token.empty()) {
+        value = 0;
+        return false;
+    }
+    bool ok = false;
+    if constexpr (integer)
+        ok = TryStrToInt(token.data(), qsizetype(token.size()), value);
+    else
+        ok = TryStrToFloat(token.data(), qsizetype(token.size()), value);
+    if (!ok)
+        throw EArhTextError(tokenLine_, kNotANumber);
+    return true;
+}
+
 int TArhTextReader::ReadInteger()
 {
-    const std::string_view token = ReadToken(kIntegerTokenMax);
-    if (token.empty())
-        return 0;
     int value = 0;
-    if (!TryStrToInt(token.data(), qsizetype(token.size()), value))
-        throw InvalidNumber();
+    ReadNumber(value);
     return value;
 }
 
 double TArhTextReader::ReadReal()
 {
-    const std::string_view token = ReadToken(kRealTokenMax);
-    if (token.empty())
-        return 0;
     double value = 0;
-    if (!TryStrToFloat(token.data(), qsizetype(token.size()), value))
-        throw InvalidNumber();
+    ReadNumber(value);
     return value;
 }
 
@@ -203,7 +243,7 @@ void TArhTextReader::ReadHead(TGraphMode& mode)
     mode.Title = ReadLine();
     const int count = ReadInteger();
     if (count < 0 || count > kLinesCountMax)
-        throw InvalidNumber();
+        throw EArhTextError(tokenLine_, QStringLiteral("неверное число линий графика"));
     SkipLine();
     mode.LinesCount = count;
     mode.Lines.clear();
@@ -216,14 +256,20 @@ void TArhTextReader::ReadHead(TGraphMode& mode)
     }
 }
 
-void TArhTextReader::ReadPoints(std::vector<TArhLine>& points)
+int TArhTextReader::ReadPoints(std::vector<TArhLine>& points)
 {
     while (!Eof()) {
         TArhLine point;
-        point.Channel = static_cast<std::uint8_t>(ReadInteger() & 0xFF);
-        point.Time = ReadReal();
-        point.Value = ReadReal();
+        int channel = 0;
+        // Blanks and line breaks after the last record are no record.
+        if (!ReadNumber(channel))
+            return 0;
+        const int line = tokenLine_;
+        point.Channel = static_cast<std::uint8_t>(channel & 0xFF);
+        if (!ReadNumber(point.Time) || !ReadNumber(point.Value))
+            return line;
         SkipLine();
         points.push_back(point);
     }
+    return 0;
 }

@@ -11,6 +11,7 @@
 // - save form: channel, three blanks, time, three blanks, value, both in
 //   23-character scientific notation.
 #include "archive/ArhTypes.h"
+#include "platform/Exceptions.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -29,11 +30,24 @@ void AppendHead(QByteArray& out, const TGraphMode& mode);
 void AppendRecordLine(QByteArray& out, const TArhLine& point);
 void AppendSavedLine(QByteArray& out, const TArhLine& point);
 
+// Text that is not archive text: the text line (counted from 1) and what
+// was wrong there, in the user's words.
+class EArhTextError : public EConvertError {
+public:
+    EArhTextError(int line, const QString& what);
+    int Line() const { return line_; }
+    const QString& What() const { return what_; }
+
+private:
+    int line_;
+    QString what_;
+};
+
 // Reads archive text from a device open for reading, in chunks.
 // Numbers are tokens ended by a blank, a tab, a line break or the end of
 // the file; a number asked for at the very end of the file reads as 0.
 // A read failure raises EInOutError with the device's message; a token
-// that is not a number as a whole raises EConvertError.
+// that is not a number as a whole raises EArhTextError.
 class TArhTextReader {
 public:
     explicit TArhTextReader(QIODevice& device);
@@ -48,8 +62,10 @@ public:
     void ReadHead(TGraphMode& mode);
     // Reads records until the end of the file; each record is an integer
     // channel (only its low 8 bits kept) and two reals, and the rest of its
-    // text line is skipped.
-    void ReadPoints(std::vector<TArhLine>& points);
+    // text line is skipped. A last record that the end of the file cuts
+    // before all three numbers is left out; the result is its text line,
+    // or 0 when the file ends in whole records.
+    int ReadPoints(std::vector<TArhLine>& points);
 
 private:
     // Longest number token of all: reals may have 64 characters, integers 32.
@@ -58,6 +74,12 @@ private:
     int Peek();   // -1 at the end of the file
     bool Fill();
     void SkipBlanks();
+    // Counts the line break `c` about to be passed: CR LF, a lone CR and a
+    // lone LF each end one line.
+    void PassLineEnd(char c);
+    // The next number, false when only blanks are left before the end.
+    template <typename T>
+    bool ReadNumber(T& value);
     // The token in place in the chunk, or copied out when it runs over the
     // chunk's end; valid until the next read. Empty at the end of the file.
     std::string_view ReadToken(int maxLength);
@@ -66,5 +88,10 @@ private:
     QByteArray chunk_;
     qsizetype pos_ = 0;
     bool atEnd_ = false;
+    // The text line being read, counted from 1.
+    int line_ = 1;
+    bool afterCr_ = false;
+    // The line of the token read last.
+    int tokenLine_ = 1;
     std::array<char, kTokenMax> token_{};
 };

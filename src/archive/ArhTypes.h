@@ -18,4 +18,8 @@ struct TArhLine {
 struct TArh {
     TGraphMode GMode;
     std::vector<TArhLine> Points;
+    // The text line of a last record that the file ends in before all of
+    // its numbers (a recording cut short); it is not among Points. 0 when
+    // the file ends in whole records.
+    int IncompleteLine = 0;
 };

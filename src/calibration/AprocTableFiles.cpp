@@ -3,11 +3,11 @@
 #include "calibration/AprocTableFile.h"
 #include "calibration/AprocTableForm.h"
 
+#include "archive/SharedFolder.h"
 #include "core/AppState.h"
 #include "platform/DateTime.h"
 #include "platform/Messages.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTableWidget>
@@ -16,12 +16,14 @@ namespace {
 
 const QString kFileFilter = QStringLiteral("Файл с таблицей аппроксимации (*.ini)|*.ini|Все файлы|*.*");
 
-// The proposed name: the date as the system writes short dates and the
-// time, with the characters a file name cannot hold replaced by points.
+// The proposed name: the date as the program's (Russian) locale writes short
+// dates and the time, with the characters a file name cannot hold replaced
+// by points. The program's locale, not the machine's: on a machine set up in
+// English the name would otherwise read "13 Dec 2026".
 QString ProposedFileName()
 {
     const QDateTime now = DateTimeToQDateTime(Now());
-    QString date = QLocale::system().toString(now.date(), QLocale::ShortFormat);
+    QString date = QLocale().toString(now.date(), QLocale::ShortFormat);
     date.replace(QLatin1Char('/'), QLatin1Char('.'));
     return date + QLatin1Char(' ') + now.time().toString(QStringLiteral("hh.mm.ss")) + QStringLiteral(".ini");
 }
@@ -37,6 +39,18 @@ QString WithIniExtension(const QString& fileName)
     return folder + base + QStringLiteral(".ini");
 }
 
+// Lists what a table file did not give, a line each; a long list is cut so
+// that the box stays on the screen.
+QString UnreadMessage(const QString& fileName, const QStringList& unread)
+{
+    constexpr int kShown = 20;
+    QStringList lines = unread.mid(0, kShown);
+    if (unread.size() > kShown)
+        lines << QStringLiteral("… и ещё ") + QString::number(unread.size() - kShown);
+    return "Файл " + fileName + " загружен не полностью. Не загружено (эти ячейки пусты):\r\n" +
+           lines.join(QStringLiteral("\r\n"));
+}
+
 }  // namespace
 
 QString TAprocTableForm::AprocFolder() const
@@ -47,7 +61,8 @@ QString TAprocTableForm::AprocFolder() const
 void TAprocTableForm::SaveButtonClick()
 {
     const QString folder = AprocFolder();
-    QDir().mkpath(folder);
+    // The folder of table files is shared as the archive folder it lies in.
+    MakeArchiveFolder(folder);
     TFileDialogOptions options;
     options.Title = QStringLiteral("Сохранение таблицы апроксимации");
     options.FileName = ProposedFileName();
@@ -76,8 +91,8 @@ void TAprocTableForm::SaveButtonClick()
     // Every cell is checked before the file is touched, so that a bad cell
     // leaves no half-written table behind.
     const TAprocSaveRows rows = AprocRowsToSave(cells, twoCodes_);
-    if (!rows.Error.isEmpty()) {
-        MessageDlg(rows.Error, DlgType::Error, MsgButtons::OK);
+    if (rows.Bad.Row > 0) {
+        ShowBadCell(grid, colTemp + rows.Bad.Column, rows.Bad);
         return;
     }
     if (!SaveAprocTableFile(fileName, rows.Rows, twoCodes_))
@@ -94,17 +109,25 @@ void TAprocTableForm::LoadButtonClick()
     QTableWidget* grid = ActiveGrid();
     ClearRows(grid);
 
-    TAprocTable defaults;
-    defaults.Temp = AprocTemp;
-    defaults.Code = AprocCode;
-    defaults.Code2 = AprocCode2;
-    const TAprocFileTable table = LoadAprocTableFile(fileName, defaults, twoCodes_);
     // Shown with all their digits, as the instrument's values are: with
     // fewer, a table loaded and applied would reach the instrument rounded.
+    // A value the file does not hold leaves its cell empty and is named, so
+    // that nothing the user has not seen reaches the instrument.
+    const TAprocFileTable table = LoadAprocTableFile(fileName, twoCodes_);
+    const auto text = [](const std::optional<std::int32_t>& value) {
+        return value ? AprocValueText(*value, 10) : QString();
+    };
     int i = 0;
-    for (const TAprocFileRow& row : table.Rows) {
+    for (const TAprocLoadedRow& row : table.Rows) {
         ++i;
         SetCell(grid, i, colNumber, QString::number(i));
-        ShowRow(grid, i, row.Temp, row.Code, row.Code2);
+        SetCell(grid, i, colTemp, text(row.Temp));
+        SetCell(grid, i, colCode, text(row.Code));
+        if (twoCodes_) {
+            SetCell(grid, i, colCode2, text(row.Code2));
+            SetCell(grid, i, colRatio, row.Code && row.Code2 ? AprocRatioText(*row.Code, *row.Code2) : QString());
+        }
     }
+    if (!table.Unread.isEmpty())
+        MessageDlg(UnreadMessage(fileName, table.Unread), DlgType::Warning, MsgButtons::OK);
 }

@@ -4,12 +4,14 @@
 #include "device/Pirometr.h"
 #include "platform/Messages.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -22,6 +24,14 @@ bool AprocReadFailed = false;
 namespace {
 
 constexpr int kBaseWidth = 420;
+
+// The width a cell needs to show the widest value of a three-byte table
+// value ("-8388.607") without cutting it.
+int ValueWidth(const QTableWidget* grid)
+{
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    return grid->fontMetrics().horizontalAdvance(QStringLiteral("-8388.607")) + 2 * margin + grid->showGrid();
+}
 
 // The grid's in-place editor reports every change of its text, as typing
 // goes, so that a character that is not allowed is refused at once.
@@ -37,15 +47,32 @@ public:
         const int row = index.row();
         const int column = index.column();
         QObject::connect(editor, &QLineEdit::textEdited, editor, [this, editor, row, column](const QString& text) {
-            if (!form_->StringGrid1SetEditText(grid_, row + 1, column, text))
+            checking_ = editor;
+            const bool accepted = form_->StringGrid1SetEditText(grid_, row + 1, column, text);
+            checking_ = nullptr;
+            if (!accepted)
                 editor->clear();
         });
         return editor;
     }
 
+protected:
+    // The refusal's message box takes the focus from the editor while the
+    // editor's own key handling waits for it. Closing the editor on that
+    // focus change would destroy it inside the box's loop, under the code
+    // that still works on it; it stays open instead and gets the focus back
+    // when the box closes, emptied, for the user to type on.
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == checking_ && event->type() == QEvent::FocusOut)
+            return false;
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     TAprocTableForm* form_;
     QTableWidget* grid_;
+    mutable QObject* checking_ = nullptr;  // the editor whose text is being checked
 };
 
 }  // namespace
@@ -71,6 +98,9 @@ void TAprocTableForm::BuildWindow()
 
     Tab1 = new QTabWidget(this);
     Tab1->setObjectName(QStringLiteral("Tab1"));
+    // Every page tab stays in sight: the window is never narrower than
+    // the four of them side by side.
+    Tab1->setUsesScrollButtons(false);
     const char* const pages[4] = {"Таблица 1", "Таблица 2", "Таблица 3", "Таблица4"};
     for (int g = 0; g < 4; ++g) {
         auto* grid = new QTableWidget(kAprocMaxRows, 1, Tab1);
@@ -152,9 +182,12 @@ void TAprocTableForm::SetupGrids()
             widths = {30, 96, 101};
         else
             widths = {30, 93, 91};
-        // At least as wide as the header text in the fonts of this system.
-        for (std::size_t c = 0; c < widths.size(); ++c)
-            grid->setColumnWidth(int(c), std::max(widths[c], grid->horizontalHeader()->sectionSizeHint(int(c))));
+        // At least as wide as the header text and as a value with all the
+        // digits a table value has, in the fonts of this system.
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            const int fit = c == colNumber ? 0 : ValueWidth(grid);
+            grid->setColumnWidth(int(c), std::max({widths[c], grid->horizontalHeader()->sectionSizeHint(int(c)), fit}));
+        }
         for (int r = 0; r < kAprocMaxRows; ++r) {
             for (int c = 0; c < grid->columnCount(); ++c) {
                 auto* item = new QTableWidgetItem;
@@ -268,14 +301,29 @@ void TAprocTableForm::MoveRow(QTableWidget* grid, int from, int to)
         SetCell(grid, to + 1, c, moved[c]);
 }
 
-bool TAprocTableForm::ReadColumn(QTableWidget* grid, int column, std::vector<double>& values) const
+std::vector<QStringList> TAprocTableForm::Cells(QTableWidget* grid, const std::vector<int>& columns) const
 {
-    values.clear();
+    std::vector<QStringList> cells;
     for (int r = 1; r <= kAprocMaxRows; ++r) {
-        double value = 0.0;
-        if (!ReadAprocNumber(Cell(grid, r, column), value))
-            break;
-        values.push_back(value);
+        QStringList row;
+        for (int c : columns)
+            row.append(Cell(grid, r, c));
+        cells.push_back(row);
     }
-    return !values.empty();
+    return cells;
+}
+
+TAprocRows TAprocTableForm::ReadRows(QTableWidget* grid, const std::vector<int>& columns, int endColumns)
+{
+    TAprocRows rows = ReadAprocRows(Cells(grid, columns), endColumns);
+    if (rows.Bad.Row > 0)
+        ShowBadCell(grid, columns[std::size_t(rows.Bad.Column)], rows.Bad);
+    return rows;
+}
+
+void TAprocTableForm::ShowBadCell(QTableWidget* grid, int column, const TAprocBadCell& bad)
+{
+    const QTableWidgetItem* header = grid->horizontalHeaderItem(column);
+    grid->setCurrentCell(bad.Row - 1, column);
+    MessageDlg(AprocBadCellMessage(bad, header ? header->text() : QString()), DlgType::Error, MsgButtons::OK);
 }

@@ -68,9 +68,15 @@ public:
     void SaveAprocCode(int code, const TAprocColumn& values);
     void SetupGrids();
     void ShowTable(int n);
-    // The numbers of a column from row 1 on, at most 40; false when row 1
-    // holds none.
-    bool ReadColumn(QTableWidget* grid, int column, std::vector<double>& values) const;
+    // The texts of `columns` in rows 1 to 40, a list per row.
+    std::vector<QStringList> Cells(QTableWidget* grid, const std::vector<int>& columns) const;
+    // Reads the table's rows from `columns` (Values empty when row 1 has an
+    // empty cell among the first `endColumns`); a cell that is not a number
+    // is shown to the user as ShowBadCell does, and named in Bad.
+    TAprocRows ReadRows(QTableWidget* grid, const std::vector<int>& columns, int endColumns);
+    // Selects the cell of `column` in the bad cell's row and names it, its
+    // column by the header's title, in an error box.
+    void ShowBadCell(QTableWidget* grid, int column, const TAprocBadCell& bad);
 
 public slots:
     void AplayBtnClick();

@@ -11,25 +11,29 @@
 
 void TAprocTableForm::BitBtn1Click()
 {
-    QTableWidget* grid = ActiveGrid();
-    std::vector<double> temps, codes, codes2, ratios;
-    if (!ReadColumn(grid, colTemp, temps) || !ReadColumn(grid, colCode, codes))
-        return;
-    if (twoCodes_ && (!ReadColumn(grid, colCode2, codes2) || !ReadColumn(grid, colRatio, ratios)))
-        return;
-    // Every line gets one point per row that holds a number in each of the
-    // needed columns, so that the lines stay of one length.
-    std::size_t rows = std::min(temps.size(), codes.size());
+    // Every line gets one point per row of the table, so that the lines stay
+    // of one length. The table ends where a value is missing; a ratio is
+    // computed from the codes, so one missing beside them is a fault.
+    std::vector<int> columns = {colTemp, colCode};
     if (twoCodes_)
-        rows = std::min({rows, codes2.size(), ratios.size()});
-    temps.resize(rows);
-    codes.resize(rows);
+        columns.insert(columns.end(), {colCode2, colRatio});
+    const int values = twoCodes_ ? 3 : 2;
+    const TAprocRows rows = ReadRows(ActiveGrid(), columns, values);
+    if (rows.Values.empty())
+        return;
+    std::vector<double> temps, codes, codes2, ratios;
+    for (const std::vector<double>& row : rows.Values) {
+        temps.push_back(row[0]);
+        codes.push_back(row[1]);
+        if (twoCodes_) {
+            codes2.push_back(row[2]);
+            ratios.push_back(row[3]);
+        }
+    }
 
     TfrmAprocGraph graph(this);
     graph.LoadPoints(temps, codes, graph.Points1);
     if (twoCodes_) {
-        codes2.resize(rows);
-        ratios.resize(rows);
         graph.LoadPoints(temps, codes2, graph.Points2);
         graph.LoadPoints(temps, ratios, graph.Points3);
     }

@@ -102,6 +102,12 @@ void TAprocTableForm::AplayBtnClick()
     if (twoCodes_)
         AprocCode2 = table.Code2;
 
+    // Only an empty cell ends the table: one that is not a number is named.
+    std::vector<int> columns = {colTemp, colCode};
+    if (twoCodes_)
+        columns.push_back(colCode2);
+    if (ReadRows(grid, columns, int(columns.size())).Bad.Row > 0)
+        return;
     const TAprocCheck check = CheckAprocTable(table, twoCodes_, tempMin_);
     if (!check.Ok) {
         MessageDlg(check.Message, DlgType::Information, MsgButtons::OK);

@@ -21,7 +21,7 @@ QString ReplaceFirstComma(QString text)
 
 bool ReadAprocNumber(const QString& text, double& value)
 {
-    return TryStrToFloat(text.trimmed(), value);
+    return TryStrToFloat(ReplaceFirstComma(text.trimmed()), value);
 }
 
 std::int32_t ToThousandths(double value)
@@ -39,9 +39,37 @@ std::int32_t ToThousandths(double value)
 std::int32_t AprocCellValue(const QString& text)
 {
     double value = 0.0;
-    if (!ReadAprocNumber(ReplaceFirstComma(text), value))
+    if (!ReadAprocNumber(text, value))
         return kAprocEmpty;
     return ToThousandths(value);
+}
+
+TAprocRows ReadAprocRows(const std::vector<QStringList>& cells, int endColumns)
+{
+    TAprocRows rows;
+    for (std::size_t r = 0; r < cells.size(); ++r) {
+        const QStringList& texts = cells[r];
+        for (int c = 0; c < endColumns; ++c) {
+            if (texts.value(c).trimmed().isEmpty())
+                return rows;
+        }
+        std::vector<double> values(std::size_t(texts.size()));
+        for (int c = 0; c < texts.size(); ++c) {
+            if (!ReadAprocNumber(texts[c], values[std::size_t(c)])) {
+                rows.Values.clear();
+                rows.Bad = {int(r) + 1, c, texts[c]};
+                return rows;
+            }
+        }
+        rows.Values.push_back(std::move(values));
+    }
+    return rows;
+}
+
+QString AprocBadCellMessage(const TAprocBadCell& cell, const QString& columnTitle)
+{
+    return "Строка №" + RowText(cell.Row) + ", столбец \"" + columnTitle + "\": \"" + cell.Text +
+           "\" - не является числовым выражением";
 }
 
 bool AprocCellCharsAllowed(const QString& text)

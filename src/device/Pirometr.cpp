@@ -7,7 +7,6 @@
 #include "vendrix/Vendrix.h"
 
 #include <QFileInfo>
-#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -93,6 +92,7 @@ void TPirometr::ReadINI(int TypeNum, const QString& ExeDir)
         UnknownType = true;
     }
     TIniFile ini(fileName);
+    const TIniFile::Hold oneReading(ini);
 
     PiroType = ini.ReadString(kOptions, QStringLiteral("PiroType"), QString());
     const QString dilimiter = ini.ReadString(kOptions, QStringLiteral("Dilimiter"), QStringLiteral(" "));
@@ -150,21 +150,42 @@ void TPirometr::ReadINI(int TypeNum, const QString& ExeDir)
     FormatSettings.CurrencyDecimals = 2;
 }
 
+QString TPirometr::PluginLibrary(TPiroButton button) const
+{
+    switch (button) {
+    case TPiroButton::acSettings: return frmSettings;
+    case TPiroButton::acRegul:
+    case TPiroButton::acPIDRegul: return frmRegul;
+    case TPiroButton::acNote: return frmNote;
+    case TPiroButton::acOpenAddFunc: return frmOpenAddFunc;
+    case TPiroButton::acTempCorrect: return frmTempCorrect;
+    case TPiroButton::acCurCorrect: return frmCurCorrect;
+    case TPiroButton::acZeroScale: return frmZeroScale;
+    case TPiroButton::acTestCurrent: return frmTestCurrent;
+    case TPiroButton::acSetCode: return frmSetCode;
+    case TPiroButton::acUserSetCode: return frmUserSetCode;
+    case TPiroButton::acSaveSignature: return frmSaveSignature;
+    case TPiroButton::acTermostStatus: return frmThermostStatus;
+    case TPiroButton::acRLoad: return frmRLoad;
+    case TPiroButton::acAddFunc: return frmAdditionalFunc;
+    case TPiroButton::acStartStop:
+    case TPiroButton::acBodyTemp:
+    case TPiroButton::acTimeSynchro:
+    case TPiroButton::acOff:
+    case TPiroButton::acServCom: break;
+    }
+    return QString();
+}
+
 void TPirometr::LoadGMode(TGModes& GModes, const TIniFile& Ini)
 {
-    // The counts are the file's word, up to 255 modes of 255 lines: the work
-    // follows the keys that the section really has, so that what a damaged
-    // file claims cannot multiply the reads of the file.
-    const QStringList keys = Ini.ReadSection(kGraphMods);
-    QSet<QString> present;
-    for (const QString& key : keys)
-        present.insert(key.toCaseFolded());
-    const auto text = [&](const QString& key) {
-        return present.contains(key.toCaseFolded()) ? Ini.ReadString(kGraphMods, key, QString()) : QString();
-    };
-    const auto number = [&](const QString& key, int def) {
-        return present.contains(key.toCaseFolded()) ? Ini.ReadInteger(kGraphMods, key, def) : def;
-    };
+    // The counts are the file's word, up to 255 modes of 255 lines: the
+    // lines are filled from the keys that the section really has, so that
+    // what a damaged file claims cannot multiply the work. One hold: the
+    // file is checked once, not before each of its keys.
+    const TIniFile::Hold oneReading(Ini);
+    const auto text = [&](const QString& key) { return Ini.ReadString(kGraphMods, key, QString()); };
+    const auto number = [&](const QString& key, int def) { return Ini.ReadInteger(kGraphMods, key, def); };
 
     const int count = CountInRange(number(QStringLiteral("GModsCount"), 2), kMaxGraphModes);
     GModes.GMods.assign(static_cast<std::size_t>(count), TGraphMode());
@@ -177,7 +198,7 @@ void TPirometr::LoadGMode(TGModes& GModes, const TIniFile& Ini)
         mode.Lines = QStringList(mode.LinesCount, QString());
         mode.Dims = QStringList(mode.LinesCount, QString());
     }
-    for (const QString& key : keys) {
+    for (const auto& [key, value] : Ini.ReadSectionValues(kGraphMods)) {
         int i = 0;
         int j = 0;
         bool dim = false;
@@ -185,7 +206,7 @@ void TPirometr::LoadGMode(TGModes& GModes, const TIniFile& Ini)
             continue;
         TGraphMode& mode = GModes.GMods[static_cast<std::size_t>(i)];
         if (j < mode.LinesCount)
-            (dim ? mode.Dims : mode.Lines)[j] = Ini.ReadString(kGraphMods, key, QString());
+            (dim ? mode.Dims : mode.Lines)[j] = value;
     }
     GModes.ActiveGMode = -1;
 }

@@ -68,6 +68,12 @@ public:
         frmTempCorrect, frmCurCorrect, frmSetCode, frmZeroScale, frmSaveSignature,
         frmThermostStatus, frmRLoad, frmAdditionalFunc, frmOpenAddFunc;
 
+    // The plug-in library that serves the command of `button` (frmRegul
+    // serves both regulation commands); empty for the commands that open no
+    // library (start and stop, housing temperature, clock, switching off,
+    // service commands).
+    QString PluginLibrary(TPiroButton button) const;
+
     // Loads ExeDir/ini/Piro<TypeNum>.pir, or ExeDir/ini/PiroU.pir with the
     // unsupported-type message when the type has no file. The program folder
     // is passed in so that the device library does not depend on the

@@ -165,6 +165,15 @@ const TAlarmLimits& TGraphic::AlarmLimits() const { return limitLines_->Limits()
 
 // ---- graph mode -----------------------------------------------------------
 
+void TGraphic::ClearReadings()
+{
+    TemperatureLabel_->clear();
+    TmaxLabel_->setText(QStringLiteral("Tmax"));
+    TminLabel_->setText(QStringLiteral("Tmin"));
+    for (TLEDLabel* lamp : leds_)
+        lamp->SetLit(false);
+}
+
 int TGraphic::ReadCurrentGMode()
 {
     TPirometr* model = Pirometr();

@@ -91,6 +91,10 @@ public:
     int XStep() const { return XStep_; }
     bool GraphSetChanged() const { return GraphSetChanged_; }
 
+    // The readings as before any measurement, the lamps dark: nothing is
+    // connected.
+    void ClearReadings();
+
     // Ticks "Автосдвиг" as a click of the user would; a box already ticked
     // stays as it is.
     void TickAutoDrag();

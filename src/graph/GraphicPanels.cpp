@@ -3,6 +3,7 @@
 // swatches on the right, the tool bar on top and the status bar below.
 #include "graph/ColorSwatch.h"
 #include "graph/Graphic.h"
+#include "graph/WrapCheckBox.h"
 #include "platform/LEDLabel.h"
 
 #include <QButtonGroup>
@@ -224,7 +225,7 @@ QWidget* TGraphic::BuildLinesPanel()
         line.Series = Graph_->AddLine(QStringLiteral("Line%1").arg(i));
         line.ColorShape = new TColorSwatch(pnLines);
         line.ColorShape->setObjectName(QStringLiteral("spLine%1").arg(i));
-        line.ShowBox = new QCheckBox(pnLines);
+        line.ShowBox = new TWrapCheckBox(pnLines);
         line.ShowBox->setObjectName(QStringLiteral("cbLine%1").arg(i));
         line.ShowBox->setChecked(true);
         line.ShiftButton = new QRadioButton(pnLines);

@@ -137,8 +137,16 @@ bool TMFPrintDlg::PreparePrint(TGraphPlot* plot)
         PageChanged();
     }
     RenderImage();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Until the layout has run, the dialog does not have the fixed size it
+    // will be shown at. Its client area is centred: the window frame is not
+    // known before the first show, and centring by it would place the first
+    // show elsewhere than the later ones.
+    layout()->activate();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect placed(QPoint(0, 0), size());
+        placed.moveCenter(screen->availableGeometry().center());
+        setGeometry(placed);
+    }
     return true;
 }
 

@@ -16,10 +16,16 @@ private:
 // An input or output failure; the message is the platform's.
 class EInOutError : public Exception {
 public:
-    using Exception::Exception;
+    explicit EInOutError(const QString& message, int code = 0)
+        : Exception(message), code_(code) {}
+    // The system's error number (ENOSPC, EACCES, ...); 0 when none is known.
+    int Code() const { return code_; }
+
+private:
+    int code_ = 0;
 };
 
-// A token that is not a number: "Invalid numeric input".
+// Text where a number was expected.
 class EConvertError : public Exception {
 public:
     using Exception::Exception;

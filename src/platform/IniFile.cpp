@@ -6,10 +6,17 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <atomic>
+
 #include <sys/stat.h>
 #include <time.h>
 
 namespace {
+
+// Every write of any TIniFile in the process counts here, starting at 1 so
+// that 0 can stand for nothing held. A hold keeps its snapshot only while
+// the count stays as it was at its check.
+std::atomic<quint64> g_writes{1};
 
 // How far a file's time stamp may lag behind the change it records: the
 // kernel stamps files from a clock that ticks every few milliseconds, FAT
@@ -100,8 +107,25 @@ TIniFile::TIniFile(QString fileName)
 {
 }
 
+TIniFile::Hold::Hold(const TIniFile& file) : file_(file)
+{
+    ++file_.holds_;
+}
+
+TIniFile::Hold::~Hold()
+{
+    if (--file_.holds_ == 0)
+        file_.heldAtWrite_ = 0;
+}
+
 const TIniFile::Snapshot& TIniFile::Current() const
 {
+    // Taken before the check: a write during it leaves the hold unproven.
+    const quint64 writes = g_writes.load();
+    if (holds_ > 0 && snapshot_ && heldAtWrite_ == writes)
+        return *snapshot_;
+    if (holds_ > 0)
+        heldAtWrite_ = writes;
     const qint64 now = Now();
     if (snapshot_ && StampOf(nativeName_) == snapshot_->stamp) {
         if (snapshot_->StampIsProof())
@@ -117,6 +141,7 @@ const TIniFile::Snapshot& TIniFile::Current() const
 
 bool TIniFile::Store(std::shared_ptr<Snapshot> next)
 {
+    ++g_writes;
     // Taken before the file is replaced: a change by anyone after that
     // point shows in the stamp or in the bytes.
     next->verifiedAt = Now();
@@ -174,6 +199,11 @@ bool TIniFile::ValueExists(const QString& section, const QString& key) const
 QStringList TIniFile::ReadSections() const { return Current().text.Sections(); }
 
 QStringList TIniFile::ReadSection(const QString& section) const { return Current().text.Keys(section); }
+
+std::vector<std::pair<QString, QString>> TIniFile::ReadSectionValues(const QString& section) const
+{
+    return Current().text.Entries(section);
+}
 
 bool TIniFile::EraseSection(const QString& section)
 {

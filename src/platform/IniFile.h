@@ -12,16 +12,36 @@
 // text is kept between calls, so reading many keys costs one parse: before
 // each read the file's identity, size and times are compared with those of
 // the parsed text, and while the file is too young for its time stamp to
-// tell one change from the next, its bytes are compared too.
+// tell one change from the next, its bytes are compared too. Reads that
+// belong together (a whole description file) take a Hold, so that the file
+// is checked once for all of them instead of before every key.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TIniFile {
 public:
     explicit TIniFile(QString fileName);
+
+    // While a Hold lives, the reads of this object see the file as it was
+    // at the first of them: one check and at most one parse for all. A
+    // write through any TIniFile of the process ends what the hold kept, so
+    // the program's own writes are always seen; a change by another program
+    // during the hold counts as made after these reads. Holds may nest.
+    class Hold {
+    public:
+        explicit Hold(const TIniFile& file);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        const TIniFile& file_;
+    };
 
     const QString& FileName() const { return fileName_; }
 
@@ -40,6 +60,9 @@ public:
     bool ValueExists(const QString& section, const QString& key) const;
     QStringList ReadSections() const;
     QStringList ReadSection(const QString& section) const; // the key names, in file order
+    // The keys of the section with their values, in file order: a whole
+    // section in one read.
+    std::vector<std::pair<QString, QString>> ReadSectionValues(const QString& section) const;
     bool EraseSection(const QString& section);
     bool DeleteKey(const QString& section, const QString& key);
 
@@ -52,4 +75,8 @@ private:
     QString fileName_;
     QByteArray nativeName_; // the name as the system takes it, for the checks before each read
     mutable std::shared_ptr<const Snapshot> snapshot_;
+    mutable int holds_ = 0;
+    // The count of writes in the process when the held snapshot was last
+    // checked against the file; 0 while nothing is held yet.
+    mutable quint64 heldAtWrite_ = 0;
 };

@@ -49,7 +49,27 @@ QString OneLine(QString value)
 
 bool TIniText::Name::operator==(const Name& other) const
 {
-    return text.compare(other.text, Qt::CaseInsensitive) == 0;
+    // Every probe of a look-up compares names, so most comparisons are
+    // between different names: Latin letters, digits and signs are settled
+    // here, anything else by Qt's case folding. Simple case folding keeps
+    // the length, so names of different lengths never match.
+    const qsizetype n = text.size();
+    if (n != other.text.size())
+        return false;
+    const QChar* a = text.constData();
+    const QChar* b = other.text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return text.compare(other.text, Qt::CaseInsensitive) == 0;
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        if (lower(x) != lower(y))
+            return false;
+    }
+    return true;
 }
 
 // Folds case by code point, as the case-insensitive comparison does, so that
@@ -64,6 +84,11 @@ size_t qHash(const TIniText::Name& name, size_t seed)
             c = QChar::surrogateToUcs4(char16_t(c), s[++i].unicode());
         h = (h ^ QChar::toCaseFolded(c)) * 1099511628211ull;
     }
+    // The table takes the low bits, which the multiplications alone leave
+    // poorly mixed: names that differ only in their digits would crowd.
+    h ^= h >> 32;
+    h *= 0xd6e8feb86659fd93ull;
+    h ^= h >> 32;
     return h;
 }
 
@@ -110,16 +135,20 @@ void TIniText::Reindex()
         if (IsSectionLine(text)) {
             if (!sections_.empty())
                 sections_.back().end = i;
-            sections_.push_back(Section{SectionName(text), i, i + 1, {}});
+            sections_.push_back(Section{SectionName(text), i, i + 1, {}, false});
             continue;
         }
         // Entries before the first section belong to none and are never found.
         if (sections_.empty() || !IsEntry(text))
             continue;
-        QHash<Name, qsizetype>& entries = sections_.back().firstEntry;
-        Name key{EntryKey(text).toString()};
-        if (!entries.contains(key))
-            entries.insert(std::move(key), i);
+        // An entry's line is never 0, which is at the latest its section's
+        // header: a new key's slot is still 0.
+        Section& section = sections_.back();
+        qsizetype& first = section.firstEntry[Name{EntryKey(text).toString()}];
+        if (first == 0)
+            first = i;
+        else
+            section.repeatsKeys = true;
     }
     if (!sections_.empty())
         sections_.back().end = qsizetype(lines_.size());
@@ -170,10 +199,30 @@ QStringList TIniText::Keys(const QString& section) const
         return keys;
     for (qsizetype i = s->header + 1; i < s->end; ++i) {
         const QString& text = lines_[std::size_t(i)].text;
-        if (IsEntry(text) && s->firstEntry.value(Name{EntryKey(text).toString()}) == i)
-            keys.append(EntryKey(text).toString());
+        if (!IsEntry(text))
+            continue;
+        Name key{EntryKey(text).toString()};
+        if (!s->repeatsKeys || s->firstEntry.value(key) == i)
+            keys.append(std::move(key.text));
     }
     return keys;
+}
+
+std::vector<std::pair<QString, QString>> TIniText::Entries(const QString& section) const
+{
+    std::vector<std::pair<QString, QString>> entries;
+    const Section* s = Find(section);
+    if (!s)
+        return entries;
+    for (qsizetype i = s->header + 1; i < s->end; ++i) {
+        const QString& text = lines_[std::size_t(i)].text;
+        if (!IsEntry(text))
+            continue;
+        Name key{EntryKey(text).toString()};
+        if (!s->repeatsKeys || s->firstEntry.value(key) == i)
+            entries.emplace_back(std::move(key.text), EntryValue(text));
+    }
+    return entries;
 }
 
 void TIniText::Set(const QString& section, const QString& key, const QString& value)

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TIniText {
@@ -27,6 +28,8 @@ public:
     QStringList Sections() const;
     // Key names of the section in file order, each name once.
     QStringList Keys(const QString& section) const;
+    // The same keys with their values, in one pass.
+    std::vector<std::pair<QString, QString>> Entries(const QString& section) const;
 
     // A value with line breaks is kept on its one line: the breaks become blanks.
     void Set(const QString& section, const QString& key, const QString& value);
@@ -53,6 +56,7 @@ private:
         qsizetype header = 0; // line of "[name]"
         qsizetype end = 0;    // one past its last line
         QHash<Name, qsizetype> firstEntry; // key -> line
+        bool repeatsKeys = false;          // some key has a later entry too
     };
 
     void Reindex();

@@ -1,10 +1,12 @@
 #include "platform/Messages.h"
 
+#include "platform/FileDialogDates.h"
+#include "platform/PrinterSetupDlg.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <utility>
@@ -227,6 +229,7 @@ QString OpenFileDialog(QWidget* parent, const QString& filter, const QString& in
     if (g_responder)
         return AnswerFileDialog(m, options);
     QFileDialog dialog(DialogParent(parent), options.Title, initialDir, QtFileFilter(filter));
+    UseProgramLocaleDates(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     SelectFilter(dialog, options.FilterIndex);
@@ -249,6 +252,7 @@ QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& in
     if (g_responder)
         return AnswerFileDialog(m, options);
     QFileDialog dialog(DialogParent(parent), options.Title, initialDir, QtFileFilter(filter));
+    UseProgramLocaleDates(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The caller settles the file's final name and asks before overwriting it.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -272,7 +276,13 @@ QString FolderDialog(QWidget* parent, const QString& initialDir)
     m.initialDir = initialDir;
     if (g_responder)
         return g_responder->AnswerFile(m);
-    return QFileDialog::getExistingDirectory(DialogParent(parent), QString(), initialDir);
+    QFileDialog dialog(DialogParent(parent), QString(), initialDir);
+    UseProgramLocaleDates(dialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 bool ColorDialog(QWidget* parent, QColor& color)
@@ -295,10 +305,11 @@ bool PrinterSetupDialog(QWidget* parent, QPrinter& printer)
     m.text = printer.printerName();
     if (g_responder)
         return g_responder->AnswerPrinterSetup(m, printer);
-    QPrintDialog dialog(&printer, DialogParent(parent));
-    dialog.setWindowTitle(QStringLiteral("Настройка принтера"));
-    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
-    return dialog.exec() == QDialog::Accepted;
+    TPrinterSetupDlg dialog(printer, DialogParent(parent));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.Apply();
+    return true;
 }
 
 void SetMessageResponder(MessageResponder* responder)

@@ -47,8 +47,8 @@ QString SaveFileDialog(QWidget* parent, const QString& filter, const QString& in
 QString FolderDialog(QWidget* parent, const QString& initialDir);
 // Returns false when the user cancelled; `color` is kept then.
 bool ColorDialog(QWidget* parent, QColor& color);
-// The system's printer setup: the printer and its page. Returns false when
-// the user cancelled.
+// The printer setup (TPrinterSetupDlg): the printer, its paper and the
+// page's orientation. Returns false when the user cancelled.
 bool PrinterSetupDialog(QWidget* parent, QPrinter& printer);
 
 // "Описание|*.a;*.b|Все|*.*" in Qt's form "Описание (*.a *.b);;Все (*)":

@@ -3,12 +3,20 @@
 // home page; simulated instruments on pseudo-terminals.
 #include "KeyInput.h"
 #include "MainWindowFixture.h"
-#include "UrlCatcher.h"
+#include "FakeXdgOpen.h"
 
 #include "app/GetValue.h"
+#include "app/HelpViewer.h"
+#include "platform/IniFile.h"
 #include "plugins/ModalWatcher.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
 
 namespace {
 
@@ -149,9 +157,10 @@ TEST_F(DirectCommands, WrongPasswordChangesNothingAndTheRightOneOpensTheFactoryC
     EXPECT_TRUE(FactoryMode);
     EXPECT_TRUE(messages.shown.empty()) << ShownText();
     EXPECT_FALSE(main->actPlantSet->isVisible());
-    // What Piro21.pir allows in the factory mode, and nothing it does not.
+    // What Piro21.pir allows in the factory mode, and nothing it does not:
+    // no signature module is delivered, so its command does not appear.
     EXPECT_TRUE(main->actGMode->isVisible());
-    EXPECT_TRUE(main->actSaveSignature->isVisible());
+    EXPECT_FALSE(main->actSaveSignature->isVisible());
     EXPECT_TRUE(main->actAprocTable->isVisible());
     EXPECT_FALSE(main->actSetCode->isVisible());
     EXPECT_FALSE(main->actTempCorrect->isVisible());
@@ -159,12 +168,18 @@ TEST_F(DirectCommands, WrongPasswordChangesNothingAndTheRightOneOpensTheFactoryC
 
 TEST_F(DirectCommands, SignatureIsReadAgainAfterTheWritingPlugIn)
 {
+    // A description that names a signature module which is not installed:
+    // the signature is read all the same, and the panel shows what the
+    // instrument says.
+    TIniFile description(exe.File(QStringLiteral("ini/Piro21.pir")));
+    ASSERT_TRUE(description.WriteString(QStringLiteral("Buttons"), QStringLiteral("acSaveSignature"), "1"));
+    ASSERT_TRUE(description.WriteString(QStringLiteral("Buttons"), QStringLiteral("frmSaveSignature"),
+                                        QStringLiteral("PiroSignature.dll")));
     Pyrosim& sim = SimOn(1);
     StartAndScan();
     main->EnterFactoryMode();
+    ASSERT_TRUE(main->actSaveSignature->isVisible());
     ASSERT_EQ(main->PlantNumberLabel->text(), QStringLiteral("1234"));
-    // The plug-in named by the description is not installed: the signature
-    // is read all the same, and the panel shows what the instrument says.
     sim.ChangeState([](pyrosim::InstrumentState& s) {
         s.plantNumber = 77;
         s.programVersion = 13;
@@ -179,50 +194,144 @@ TEST_F(DirectCommands, SignatureIsReadAgainAfterTheWritingPlugIn)
     EXPECT_EQ(main->ProgramVersionLabel->text(), QStringLiteral("1.3"));
 }
 
+// Two pages of help with a link between them.
+void WriteHelpPages(const TempExeDir& exe)
+{
+    exe.WriteFile(QStringLiteral("help/index.html"),
+                  QStringLiteral("<html><body><h1>Справка</h1><p><a href=\"measure.html\">Измерения</a></p>"
+                                 "</body></html>").toUtf8());
+    exe.WriteFile(QStringLiteral("help/measure.html"),
+                  QStringLiteral("<html><body><h1>Измерения и графический режим</h1></body></html>").toUtf8());
+}
+
+// Clicks a link of the help window where it is drawn, as the user does.
+void ClickLink(THelpViewer& viewer, const QString& linkText)
+{
+    QTextBrowser* browser = viewer.Browser;
+    const QTextCursor found = browser->document()->find(linkText);
+    ASSERT_FALSE(found.isNull()) << linkText.toStdString();
+    QTextCursor inside(browser->document());
+    inside.setPosition(found.selectionStart() + 1);
+    const QPoint at = browser->cursorRect(inside).center();
+    QWidget* viewport = browser->viewport();
+    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), QPointF(viewport->mapToGlobal(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &e);
+    }
+}
+
+QString ShownHelp(const THelpViewer* viewer)
+{
+    return viewer && viewer->isVisible() ? viewer->Browser->toPlainText() : QString();
+}
+
 TEST_F(DirectCommands, HomePageIsTheProgramsSettingOrElseTheHelpPages)
 {
-    exe.WriteFile(QStringLiteral("help/index.html"), "<html></html>");
+    WriteHelpPages(exe);
     CreateWindows();
     struct Case {
         const char* name;
         QByteArray settings;
-        QUrl opened;
+        QString opened;
     };
+    const QString help = QUrl::fromLocalFile(exe.File("help/index.html")).toString();
     const Case cases[] = {
-        {"no setting", {}, QUrl::fromLocalFile(exe.File("help/index.html"))},
-        {"empty setting", "[Main]\r\nHomePage=\r\n", QUrl::fromLocalFile(exe.File("help/index.html"))},
+        {"no setting", {}, help},
+        {"empty setting", "[Main]\r\nHomePage=\r\n", help},
         {"web address", "[Main]\r\nHomePage=https://pyrometers.example/service\r\n",
-         QUrl(QStringLiteral("https://pyrometers.example/service"))},
+         QStringLiteral("https://pyrometers.example/service")},
         {"address without scheme", "[Main]\r\nHomePage=pyrometers.example\r\n",
-         QUrl(QStringLiteral("http://pyrometers.example"))},
+         QStringLiteral("http://pyrometers.example")},
     };
+    FakeXdgOpen desktop(FakeXdgOpen::Machine::WithBrowser);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exe.WriteFile(QStringLiteral("ini/ProgSet.ini"), c.settings);
-        UrlCatcher browser;
+        const qsizetype before = desktop.Opened().size();
         main->actHomePage->trigger();
-        ASSERT_EQ(browser.opened.size(), 1u);
-        EXPECT_EQ(browser.opened[0], c.opened);
+        ASSERT_TRUE(PumpUntil([&] { return desktop.Opened().size() > before; }));
+        EXPECT_EQ(desktop.Opened().constLast(), c.opened);
     }
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(main->findChild<THelpViewer*>(), nullptr) << "the browser had the pages";
     EXPECT_TRUE(messages.shown.empty()) << ShownText();
 }
 
-TEST_F(DirectCommands, HelpOpensItsTableOfContentsOrSaysItIsMissing)
+// Without a browser the help pages open in the program's own window; any
+// other address is reported.
+TEST_F(DirectCommands, WithoutABrowserTheHomePageShowsTheHelpOrSaysItCannotBeOpened)
+{
+    WriteHelpPages(exe);
+    CreateWindows();
+    FakeXdgOpen desktop(FakeXdgOpen::Machine::WithoutBrowser);
+
+    exe.WriteFile(QStringLiteral("ini/ProgSet.ini"), "[Main]\r\nHomePage=https://pyrometers.example/service\r\n");
+    main->actHomePage->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return !messages.shown.empty(); })) << "nothing was said";
+    EXPECT_EQ(Shown(), QStringList{"Не удалось открыть адрес https://pyrometers.example/service: "
+                                   "не найден веб-браузер."});
+    EXPECT_EQ(messages.shown[0].type, DlgType::Error);
+    EXPECT_EQ(desktop.Opened(), QStringList{"https://pyrometers.example/service"});
+
+    messages.shown.clear();
+    exe.WriteFile(QStringLiteral("ini/ProgSet.ini"), "[Main]\r\nHomePage=\r\n");
+    main->actHomePage->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return ShownHelp(main->findChild<THelpViewer*>()).contains("Справка"); }));
+    EXPECT_TRUE(messages.shown.empty()) << ShownText();
+
+    // A page of its own on the disk is shown like the help.
+    exe.WriteFile(QStringLiteral("ini/ProgSet.ini"), "[Main]\r\nHomePage=" + exe.File("help/measure.html").toUtf8() + "\r\n");
+    main->actHomePage->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return ShownHelp(main->findChild<THelpViewer*>()).contains("Измерения и графический"); }));
+    EXPECT_TRUE(messages.shown.empty()) << ShownText();
+}
+
+TEST_F(DirectCommands, HelpOpensInTheBrowserOrElseInTheProgramsOwnWindow)
 {
     CreateWindows();
     {
-        UrlCatcher browser;
+        FakeXdgOpen desktop(FakeXdgOpen::Machine::WithBrowser);
         main->actHelp->trigger();
-        EXPECT_TRUE(browser.opened.empty());
         EXPECT_EQ(Shown(), QStringList{"Не найден файл справки " + exe.File("help/index.html")});
+        PumpUntil([] { return false; }, 200);
+        EXPECT_TRUE(desktop.Opened().isEmpty());
     }
     messages.shown.clear();
-    exe.WriteFile(QStringLiteral("help/index.html"), "<html></html>");
-    UrlCatcher browser;
+    WriteHelpPages(exe);
+    const QString index = QUrl::fromLocalFile(exe.File("help/index.html")).toString();
+    {
+        FakeXdgOpen desktop(FakeXdgOpen::Machine::WithBrowser);
+        main->FormKeyDown(112);
+        ASSERT_TRUE(PumpUntil([&] { return !desktop.Opened().isEmpty(); }));
+        EXPECT_EQ(desktop.Opened(), QStringList{index});
+        PumpUntil([] { return false; }, 200);
+        EXPECT_EQ(main->findChild<THelpViewer*>(), nullptr);
+    }
+
+    // xdg-open that finds no browser, then no xdg-open at all: the same
+    // window of the program's own each time.
+    FakeXdgOpen desktop(FakeXdgOpen::Machine::WithoutBrowser);
+    main->actHelp->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return ShownHelp(main->findChild<THelpViewer*>()).contains("Справка"); }));
+    EXPECT_EQ(desktop.Opened(), QStringList{index});
+    THelpViewer* viewer = main->findChild<THelpViewer*>();
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Справка Caloriva"));
+    EXPECT_FALSE(viewer->btBack->isEnabled());
+
+    ClickLink(*viewer, QStringLiteral("Измерения"));
+    EXPECT_TRUE(ShownHelp(viewer).contains("Измерения и графический режим")) << ShownHelp(viewer).toStdString();
+    ASSERT_TRUE(viewer->btBack->isEnabled());
+    viewer->btBack->click();
+    EXPECT_TRUE(ShownHelp(viewer).contains("Справка"));
+
+    viewer->close();
+    desktop.Become(FakeXdgOpen::Machine::Missing);
     main->FormKeyDown(112);
+    ASSERT_TRUE(PumpUntil([&] { return ShownHelp(viewer).contains("Справка"); }));
+    EXPECT_EQ(main->findChildren<THelpViewer*>().size(), 1);
     EXPECT_TRUE(messages.shown.empty()) << ShownText();
-    ASSERT_EQ(browser.opened.size(), 1u);
-    EXPECT_EQ(browser.opened[0], QUrl::fromLocalFile(exe.File("help/index.html")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The texts of the indicator, the device panel and the archive file names.
 #include "app/DisplayText.h"
+#include "core/Recording.h"
 
 #include "device/PiroSignature.h"
 

@@ -136,8 +136,10 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadReportsItsErrorAndLeavesGraphAndMo
     dir.WriteFile("Arhiv/comma.prv", StringToCp1251("Режим\r\n1\r\nT\r\nC\r\n1   0.5   1,5\r\n"));
     dir.WriteFile("Arhiv/letters.prv", "M\r\n1\r\nT\r\nC\r\n1 abc 2\r\n");
     const Case cases[] = {
-        {"decimal comma", dir.File("Arhiv/comma.prv"), QStringLiteral("Invalid numeric input")},
-        {"not a number", dir.File("Arhiv/letters.prv"), QStringLiteral("Invalid numeric input")},
+        {"decimal comma", dir.File("Arhiv/comma.prv"),
+         "Файл " + dir.File("Arhiv/comma.prv") + " не является файлом архива или повреждён: строка 5 - ожидалось число."},
+        {"not a number", dir.File("Arhiv/letters.prv"),
+         "Файл " + dir.File("Arhiv/letters.prv") + " не является файлом архива или повреждён: строка 5 - ожидалось число."},
         {"missing file", dir.File("Arhiv/none.prv"), QString()},
     };
     for (bool withModel : {true, false}) {
@@ -166,6 +168,84 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadReportsItsErrorAndLeavesGraphAndMo
             EXPECT_EQ(Graph().GLine(1).ShowBox->text(), QStringLiteral("Канал А"));
             EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         }
+    }
+}
+
+// What "Открыть" says about a file that is no archive at all: the file and
+// the line, in the user's language, and nothing of it reaches the graph.
+TEST_F(FileCommandsTest, OpeningAFileThatIsNoArchiveNamesTheFileAndTheLine)
+{
+    const QString good = dir.File("Arhiv/good.prv");
+    WriteArh(good, TwoLineMode(), {P(1, 0.5, 10)});
+    Main().LoadArhToGraph(good);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int line;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"random bytes", QByteArray("\x13\xfe\x02\x8f:\xc1\x07\r\n\xde\xad\xbe\xef\x00\x91\r\n", 16), 2,
+         "ожидалось число"},
+        {"text with a word as line count", "Журнал\r\nдва\r\n", 2, "ожидалось число"},
+        {"a line count beyond any channel", "T\r\n300\r\n", 2, "неверное число линий графика"},
+        {"a word among the records", "T\r\n1\r\nA\r\nB\r\n1 0.5 2\r\n2 0.5 x\r\n", 6, "ожидалось число"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.WriteFile("Arhiv/other.prv", c.bytes);
+        responder.shown.clear();
+        responder.files = {dir.File("Arhiv/other.prv")};
+
+        Main().actFileOpenExecute();
+
+        ASSERT_EQ(responder.shown.size(), 2u) << responder.Texts().join(" | ").toStdString();
+        EXPECT_EQ(responder.shown[1].type, DlgType::Error);
+        EXPECT_EQ(responder.shown[1].text, QStringLiteral("Файл %1 не является файлом архива или повреждён: строка %2 - %3.")
+                                               .arg(dir.File("Arhiv/other.prv"))
+                                               .arg(c.line)
+                                               .arg(QString::fromUtf8(c.what)));
+        EXPECT_EQ(PointsOf(1), (std::vector<std::pair<double, double>>{{0.5, 10}}));
+    }
+}
+
+// A recording cut short (a full disk, a power cut) ends in a record without
+// all its numbers: it is left out and the user is told, the whole records
+// show as they are.
+TEST_F(FileCommandsTest, AFileThatEndsInAnIncompleteRecordShowsItsWholeRecordsAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        QByteArray tail;
+        int line;
+    };
+    const Case cases[] = {
+        {"cut after the time", "    1  0.143509812", 9},
+        {"cut after the channel", "    2", 9},
+        {"cut within the channel's field", "   ", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray whole = StringToCp1251(QStringLiteral("Регулирование\r\n2\r\nТемпература\r\nT°C\r\nМощность\r\n%\r\n")) +
+                                 "    1  0.500000000000  1000.25000\r\n    2  0.500000000000    42.50000\r\n";
+        dir.WriteFile("Arhiv/cut.prv", whole + c.tail);
+        responder.shown.clear();
+
+        Main().LoadArhToGraph(dir.File("Arhiv/cut.prv"));
+
+        EXPECT_EQ(PointsOf(1), (std::vector<std::pair<double, double>>{{0.5, 1000.25}}));
+        EXPECT_EQ(PointsOf(2), (std::vector<std::pair<double, double>>{{0.5, 42.5}}));
+        EXPECT_TRUE(FileLoaded);
+        if (c.line == 0) {
+            EXPECT_TRUE(responder.shown.empty()) << responder.Texts().join(" | ").toStdString();
+            continue;
+        }
+        ASSERT_EQ(responder.shown.size(), 1u);
+        EXPECT_EQ(responder.shown[0].type, DlgType::Warning);
+        EXPECT_EQ(responder.shown[0].text,
+                  QStringLiteral("Файл %1 заканчивается неполной записью (строка %2): она не показана.")
+                      .arg(dir.File("Arhiv/cut.prv"))
+                      .arg(c.line));
     }
 }
 

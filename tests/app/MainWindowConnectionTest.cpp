@@ -176,7 +176,6 @@ TEST_P(FactorySwitch, OpensTheFactoryModeOnlyWithAnInstrument)
 
     EXPECT_EQ(FactoryMode, c.factoryMode);
     EXPECT_EQ(main->actGMode->isVisible(), c.factoryMode);
-    EXPECT_EQ(main->actSaveSignature->isVisible(), c.factoryMode);
     EXPECT_EQ(main->actPlantSet->isVisible(), c.instrument && !c.factoryMode);
     EXPECT_EQ(Shown().contains(kNotFoundAnywhere), !c.instrument) << ShownText();
 }

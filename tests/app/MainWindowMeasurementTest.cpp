@@ -3,6 +3,8 @@
 // that fails in the middle of a recording.
 #include "RecordingFixture.h"
 
+#include "vendrix/Vendrix.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -150,20 +152,47 @@ TEST_F(Recording, SwitchedOffDuringTheMeasurementKeepsWhatWasRecorded)
     ExpectSameValues(Recorded(ReadRecording(), 1), recorded);
 }
 
-TEST_F(Recording, UnknownGraphModeLeavesAnEmptyFile)
+struct NoGraphModeCase {
+    const char* name;
+    pyrosim::Faults faults;
+    int mode;        // the instrument's graph mode, counted from 0
+    bool noModes;    // the description lists no graph mode
+    QStringList messages;
+};
+
+void PrintTo(const NoGraphModeCase& c, std::ostream* os) { *os << c.name; }
+
+class NoGraphMode : public Recording, public ::testing::WithParamInterface<NoGraphModeCase> {};
+
+TEST_P(NoGraphMode, MeasurementRunsUnrecordedAndSaysSoOnce)
 {
-    StartRecording(0, Pyrosim::Refusing({10}));
+    const NoGraphModeCase& c = GetParam();
+    if (c.noModes)
+        ChangeDescription(QStringLiteral("Piro45.pir"), QStringLiteral("GraphMods"),
+                          {{QStringLiteral("GModsCount"), QStringLiteral("0")}});
+    StartRecording(c.mode, c.faults);
     ASSERT_TRUE(IsMeasuring);
-    EXPECT_EQ(Pirometr()->GModes.ActiveGMode, -1);
     EXPECT_FALSE(Pirometr()->ArhFile->Opened());
-    ASSERT_TRUE(PumpUntil([this] { return LineCount(1) >= 3; }));
+    EXPECT_TRUE(AutoSave);
+    ASSERT_TRUE(PumpUntil([this] { return LineCount(1) >= 10; }));
     main->actStopExecute();
 
-    EXPECT_TRUE(QFileInfo::exists(exe.File(kRecording)));
-    EXPECT_EQ(QFileInfo(exe.File(kRecording)).size(), 0);
-    // The refused graph mode request is the one message.
-    EXPECT_EQ(messages.shown.size(), 1u) << ShownText();
+    EXPECT_FALSE(QDir(exe.File(kDayFolder)).exists()) << DayFiles().join(' ').toStdString();
+    EXPECT_EQ(Shown(), c.messages);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Recording, NoGraphMode,
+    ::testing::Values(
+        NoGraphModeCase{"InstrumentRefusesTheGraphModeRequest", Pyrosim::Refusing({10}), 0, false,
+                        {vendrix::ErrorText(vendrix::ErrNotSupported),
+                         QStringLiteral("Измерение не записывается в архив: прибор не сообщил свой графический режим.")}},
+        NoGraphModeCase{"DescriptionHasNoGraphModes", {}, 0, true,
+                        {QStringLiteral("Измерение не записывается в архив: в описании прибора нет графических режимов.")}},
+        NoGraphModeCase{"InstrumentReportsAModeTheDescriptionLacks", {}, 4, false,
+                        {QStringLiteral("Измерение не записывается в архив: прибор сообщил графический режим 5, "
+                                        "которого нет в описании прибора.")}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Recording, DayFolderThatCannotBeCreatedSwitchesRecordingOff)
 {

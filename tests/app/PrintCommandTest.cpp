@@ -10,9 +10,14 @@
 #include "graph/PrintLayout.h"
 #include "plugins/ModalWatcher.h"
 #include "support/PdfPrinter.h"
+#include "support/QtPrinters.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
@@ -194,4 +199,103 @@ TEST_F(PrintCommandTest, AGraphWindowNeverShownIsPrintedAtItsOwnSize)
     EXPECT_EQ(QSize(Dialog().PlotWidth, Dialog().PlotHeight), Graph().Graph()->size());
     EXPECT_GT(Dialog().PlotWidth, Graph().width() / 2);
     EXPECT_GT(Dialog().PlotHeight, Graph().height() / 2);
+}
+
+TEST_F(PrintCommandTest, ThePrintDialogComesUpInTheMiddleOfTheScreenTheFirstTimeAsLater)
+{
+    Dialog().Printer().setPrinterName(queue);
+    Line(1).AddXY(0.5, 1);
+    Main().UpdateFileActions();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        QRect shown;
+        const ModalWatcher watcher([&](QWidget& modal) {
+            shown = modal.frameGeometry();
+            ClickButton(modal, QStringLiteral("Отмена"));
+        });
+        Main().FilePrint->trigger();
+        ASSERT_EQ(watcher.Seen(), 1);
+        EXPECT_LE(std::abs(shown.center().x() - screen.center().x()), 1) << shown.x() << "," << shown.y();
+        EXPECT_LE(std::abs(shown.center().y() - screen.center().y()), 1) << shown.width() << "x" << shown.height();
+    }
+}
+
+namespace {
+
+// The push buttons a window shows, by caption.
+QStringList ButtonCaptions(const QWidget& window)
+{
+    QStringList captions;
+    for (const QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->isVisible())
+            captions << button->text();
+    return captions;
+}
+
+// Acts as the user in the printer setup: the PDF queue, A5, landscape, "OK".
+void SetUpThePdfPrinter(QWidget& modal, const QString& queue, QStringList& captions)
+{
+    captions = ButtonCaptions(modal);
+    EXPECT_EQ(modal.windowTitle(), QStringLiteral("Настройка принтера"));
+    auto* printers = modal.findChild<QComboBox*>(QStringLiteral("cbPrinter"));
+    auto* paper = modal.findChild<QComboBox*>(QStringLiteral("cbPaperSize"));
+    auto* landscape = modal.findChild<QRadioButton*>(QStringLiteral("rbLandscape"));
+    if (!printers || !paper || !landscape) {
+        ADD_FAILURE() << "not the printer setup: " << captions.join('|').toStdString();
+        modal.close();
+        return;
+    }
+    printers->setCurrentIndex(printers->findText(queue));
+    ASSERT_EQ(printers->currentText(), queue);
+    const int a5 = paper->findText(QPageSize(QPageSize::A5).name());
+    ASSERT_GE(a5, 0) << "the PDF printer offers no A5";
+    paper->setCurrentIndex(a5);
+    landscape->click();
+    ClickButton(modal, QStringLiteral("OK"));
+}
+
+} // namespace
+
+// Both roads to the printer setup, the menu command and the preview's
+// "Принтер": the real dialog sets the printer up and offers nothing to print.
+TEST_F(PrintCommandTest, ThePrinterSetupSetsUpThePrinterAndLooksLikeNoPrintDialog)
+{
+    SetMessageResponder(nullptr);
+    const QStringList setupButtons{QStringLiteral("OK"), QStringLiteral("Отмена")};
+    {
+        QStringList captions;
+        const ModalWatcher watcher([&](QWidget& modal) { SetUpThePdfPrinter(modal, queue, captions); });
+        Main().FilePrintSetup->trigger();
+        EXPECT_EQ(watcher.Seen(), 1);
+        EXPECT_EQ(captions, setupButtons);
+        QPrinter& printer = Dialog().Printer();
+        EXPECT_EQ(printer.printerName(), queue);
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_TRUE(printer.pageLayout().pageSize().isEquivalentTo(QPageSize(QPageSize::A5)));
+    }
+
+    Dialog().Printer().setPageOrientation(QPageLayout::Portrait);
+    Dialog().Printer().setPageSize(QPageSize(QPageSize::A4));
+    Line(1).AddXY(0.5, 1);
+    Main().UpdateFileActions();
+    QStringList captions;
+    QString captionAfter;
+    QSize pageAfter;
+    const ModalWatcher watcher([&](QWidget& printDialog) {
+        const ModalWatcher setup([&](QWidget& modal) { SetUpThePdfPrinter(modal, queue, captions); });
+        Dialog().btSetPrinter->click();
+        EXPECT_EQ(setup.Seen(), 1);
+        captionAfter = printDialog.windowTitle();
+        pageAfter = Dialog().PageShape->size();
+        ClickButton(printDialog, QStringLiteral("Отмена"));
+    });
+    Main().FilePrint->trigger();
+    SetMessageResponder(&responder);
+
+    EXPECT_EQ(watcher.Seen(), 1);
+    EXPECT_EQ(captions, setupButtons);
+    EXPECT_EQ(captionAfter, queue);
+    EXPECT_GT(pageAfter.width(), pageAfter.height()) << "the preview shows the page turned";
+    EXPECT_TRUE(responder.shown.empty()) << responder.Texts().join("; ").toStdString();
 }

@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 
 #include "support/EventLoop.h"
+#include "support/SmallDisk.h"
 #include "support/TempExeDir.h"
 
 #include <QBuffer>
@@ -292,7 +293,9 @@ TEST_F(ArhFileTest, ReadFailureLeavesTheContentsAsTheyWere)
         arh.ReadFile(dir.File("Arhiv/bad.prv"), read);
         ADD_FAILURE() << "no error";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Invalid numeric input"));
+        // Said in the user's words, with the file and the line.
+        EXPECT_EQ(e.Message(), "Файл " + dir.File("Arhiv/bad.prv") +
+                                   " не является файлом архива или повреждён: строка 4 - ожидалось число.");
     }
     ExpectSameMode(read.GMode, TwoLineMode());
     ExpectSamePoints(read.Points, SomePoints());
@@ -390,6 +393,117 @@ TEST_F(ArhFileTest, FailedFlushFromTheEventLoopReachesTheNextRecord)
         EXPECT_NO_THROW(arh.Close());
         EXPECT_FALSE(arh.Opened());
     }
+}
+
+// A recording on a disk that fills up: the file keeps its whole records,
+// however the failed write was cut, and the recording ends.
+TEST_F(ArhFileTest, FullDiskCutsTheRecordingBackToItsLastWholeRecord)
+{
+    SmallDisk disk(dir.File("Arhiv"));
+    struct Case {
+        const char* name;
+        int advanceMs;   // clock steps between records: 1000 writes each record at once
+        bool closeAtEnd;
+    };
+    for (const Case& c : {Case{"written record by record", 1000, false}, Case{"written in one go at the end", 0, true}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Recording());
+        disk.LeaveFree(8192);
+        UseTestClock();
+        TArhFile arh;
+        ASSERT_TRUE(arh.Open(Recording()));
+        arh.WriteHead(TemperatureMode());
+        std::vector<TArhLine> added;
+        int error = 0;
+        // About 31 bytes a record: more than the disk holds.
+        for (int i = 0; i < 400 && error == 0; ++i) {
+            const TArhLine point{1, 0.5, 1000 + i / 1000.0};
+            Advance(c.advanceMs + (c.advanceMs > 0 ? 1 : 0));
+            try {
+                arh.AddLine(point);
+                added.push_back(point);
+            } catch (const EInOutError& e) {
+                error = e.Code();
+                EXPECT_EQ(e.Message(), SystemMessage(e.Code()));
+            }
+        }
+        if (c.closeAtEnd) {
+            ASSERT_EQ(error, 0);
+            try {
+                arh.Close();
+                ADD_FAILURE() << "the disk took everything";
+            } catch (const EInOutError& e) {
+                error = e.Code();
+            }
+        }
+        EXPECT_EQ(error, disk.FullError());
+        EXPECT_FALSE(arh.Opened());
+        EXPECT_NO_THROW(arh.Close());
+
+        const QByteArray bytes = dir.ReadFile("Arhiv/09.12.25/14.05.33.prv");
+        EXPECT_TRUE(bytes.endsWith("\r\n")) << bytes.right(40).toStdString();
+        EXPECT_LE(bytes.size(), 8192);
+        TArh read;
+        arh.ReadFile(Recording(), read);
+        EXPECT_EQ(read.IncompleteLine, 0);
+        ExpectSameMode(read.GMode, TemperatureMode());
+        ASSERT_GT(read.Points.size(), 100u);
+        ASSERT_LT(read.Points.size(), 400u);
+        added.resize(read.Points.size());
+        ExpectSamePoints(read.Points, added);
+        disk.FreeAll();
+    }
+}
+
+// A disk full from the start: nothing of the recording stays, not even an
+// empty file; with space again the next recording is whole.
+TEST_F(ArhFileTest, FullDiskBeforeTheFirstRecordLeavesNoFile)
+{
+    SmallDisk disk(dir.File("Arhiv"));
+    UseTestClock();
+    disk.LeaveFree(0);
+    TArhFile arh;
+    ASSERT_TRUE(arh.Open(Recording()));
+    arh.WriteHead(TemperatureMode());
+    Advance(1500);
+    try {
+        arh.AddLine({1, 0.5, 1});
+        ADD_FAILURE() << "the full disk took the record";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Code(), disk.FullError());
+    }
+    EXPECT_FALSE(arh.Opened());
+    EXPECT_FALSE(QFileInfo::exists(Recording()));
+
+    disk.FreeAll();
+    Record(arh, TemperatureMode(), SomePoints());
+    arh.Close();
+    ExpectSamePoints(ReadFromDisk(Recording()).Points, SomePoints());
+}
+
+// The event loop's flush meets the full disk: the owner's handler hears of
+// it at once, with the recording already ended and cut to whole records.
+TEST_F(ArhFileTest, FullDiskMetByTheEventLoopIsHandedToTheOwnerAtOnce)
+{
+    SmallDisk disk(dir.File("Arhiv"));
+    disk.LeaveFree(0);
+    UseTestClock();
+    TArhFile arh;
+    std::vector<int> heard;
+    arh.SetFailureHandler([&](const EInOutError& e) {
+        heard.push_back(e.Code());
+        EXPECT_FALSE(arh.Opened());
+    });
+    ASSERT_TRUE(arh.Open(Recording()));
+    arh.WriteHead(TemperatureMode());
+    arh.AddLine({1, 0.5, 1});
+    ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }, 5000)) << "the failure stayed unheard";
+    EXPECT_EQ(heard, std::vector<int>{disk.FullError()});
+    EXPECT_FALSE(QFileInfo::exists(Recording()));
+    // Heard once: neither a late record nor the close raises it again.
+    EXPECT_THROW(arh.AddLine({1, 0.5, 2}), EInOutError);
+    EXPECT_NO_THROW(arh.Close());
+    EXPECT_EQ(heard.size(), 1u);
 }
 
 TEST_F(ArhFileTest, ManyRecordsWithinASecondStayBounded)

@@ -62,7 +62,7 @@ TArh ReadText(const QByteArray& text, qint64 step = 0)
     TArhTextReader reader(device);
     TArh arh;
     reader.ReadHead(arh.GMode);
-    reader.ReadPoints(arh.Points);
+    arh.IncompleteLine = reader.ReadPoints(arh.Points);
     return arh;
 }
 
@@ -186,6 +186,7 @@ struct ReadCase {
     const char* name;
     QByteArray text;
     std::vector<TArhLine> points;
+    int incompleteLine = 0;
 };
 
 TEST(ArhReader, RecordRules)
@@ -197,7 +198,14 @@ TEST(ArhReader, RecordRules)
          {{1, 0.5, 2.5}, {2, 0.6, 3.5}}},
         {"only the low 8 bits of the channel", "T\r\n0\r\n257 0 1\r\n-1 0 2\r\n", {{1, 0, 1}, {255, 0, 2}}},
         {"last line without line end", "T\r\n0\r\n    1  0.500000000000 234.50000", {{1, 0.5, 234.5}}},
-        {"number at the very end reads 0", "T\r\n0\r\n    1  0.5", {{1, 0.5, 0}}},
+        {"last record cut after its time is left out", "T\r\n0\r\n1 0.5 2\r\n    1  0.143509812",
+         {{1, 0.5, 2}}, 4},
+        {"last record cut after its channel is left out", "T\r\n0\r\n1 0.5 2\r\n2 0.6 3\r\n    2",
+         {{1, 0.5, 2}, {2, 0.6, 3}}, 5},
+        {"cut record after lone line ends", "T\r0\n1 0.5 2\r\r\n\n3 0.5", {{1, 0.5, 2}}, 6},
+        {"a record cut short alone", "T\r\n1\r\nN\r\nU\r\n1", {}, 5},
+        {"blank lines after the last record are no record", "T\r\n0\r\n1 0.5 2\r\n\r\n \t\r\n",
+         {{1, 0.5, 2}}},
         {"line feeds alone end lines", "T\n0\n1 0.5 2.5\n2 0.5 3.5\n", {{1, 0.5, 2.5}, {2, 0.5, 3.5}}},
         {"no records", "T\r\n0\r\n", {}},
         {"hex channel, signs and exponents", "T\r\n0\r\n$2 +0.5 -1.5e3\r\n0x3 5E-1 .25\r\n",
@@ -208,6 +216,7 @@ TEST(ArhReader, RecordRules)
         for (const ReadCase& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << step << " bytes per read");
             const TArh arh = ReadText(c.text, step);
+            EXPECT_EQ(arh.IncompleteLine, c.incompleteLine);
             ASSERT_EQ(arh.Points.size(), c.points.size());
             for (std::size_t i = 0; i < c.points.size(); ++i) {
                 EXPECT_EQ(arh.Points[i].Channel, c.points[i].Channel);
@@ -241,25 +250,31 @@ TEST(ArhReader, HeaderRules)
     EXPECT_EQ(arh.GMode.Dims, (QStringList{QString(), QString()}));
 }
 
-TEST(ArhReader, InvalidNumbersAreRejected)
+TEST(ArhReader, InvalidNumbersAreRejectedWithTheirLine)
 {
     const struct {
         const char* name;
         QByteArray text;
+        int line;
+        const char* what;
     } cases[] = {
-        {"comma as decimal separator", "T\r\n0\r\n    1  0.500000000000 234,50000\r\n"},
-        {"fraction as channel", "T\r\n0\r\n1.5 0.5 1\r\n"},
-        {"word as line count", "T\r\nzwei\r\n"},
-        {"negative line count", "T\r\n-1\r\n"},
-        {"line count beyond any channel", "T\r\n1000000000\r\n"},
-        {"integer token over 32 characters", "T\r\n0\r\n" + QByteArray(33, '1') + " 0 0\r\n"},
-        {"real token over 64 characters", "T\r\n0\r\n1 0." + QByteArray(63, '5') + " 0\r\n"},
-        {"garbage glued to a number", "T\r\n0\r\n1 0.5x 1\r\n"},
-        {"zero byte inside a number", QByteArray("T\r\n0\r\n1 0.5") + '\0' + "1 1\r\n"},
-        {"letter beyond ASCII inside a number", "T\r\n0\r\n1 0.5\xB2 1\r\n"},
-        {"exponent without digits", "T\r\n0\r\n1 0.5e+ 1\r\n"},
-        {"point alone", "T\r\n0\r\n1 . 1\r\n"},
-        {"hex beyond 32 bits as channel", "T\r\n0\r\n0x1FFFFFFFF 0 1\r\n"},
+        {"comma as decimal separator", "T\r\n0\r\n    1  0.500000000000 234,50000\r\n", 3, "ожидалось число"},
+        {"fraction as channel", "T\r\n0\r\n1 0.5 1\r\n1.5 0.5 1\r\n", 4, "ожидалось число"},
+        {"word as line count", "T\r\nzwei\r\n", 2, "ожидалось число"},
+        {"negative line count", "T\r\n-1\r\n", 2, "неверное число линий графика"},
+        {"line count beyond any channel", "T\r\n1000000000\r\n", 2, "неверное число линий графика"},
+        {"integer token over 32 characters", "T\r\n0\r\n" + QByteArray(33, '1') + " 0 0\r\n", 3, "ожидалось число"},
+        {"real token over 64 characters", "T\r\n0\r\n1 0." + QByteArray(63, '5') + " 0\r\n", 3, "ожидалось число"},
+        {"garbage glued to a number", "T\r\n0\r\n1 0.5x 1\r\n", 3, "ожидалось число"},
+        {"zero byte inside a number", QByteArray("T\r\n0\r\n1 0.5") + '\0' + "1 1\r\n", 3, "ожидалось число"},
+        {"letter beyond ASCII inside a number", "T\r\n0\r\n1 0.5\xB2 1\r\n", 3, "ожидалось число"},
+        {"exponent without digits", "T\r\n0\r\n1 0.5e+ 1\r\n", 3, "ожидалось число"},
+        {"point alone", "T\r\n0\r\n1 . 1\r\n", 3, "ожидалось число"},
+        {"hex beyond 32 bits as channel", "T\r\n0\r\n0x1FFFFFFFF 0 1\r\n", 3, "ожидалось число"},
+        // A record may run over line breaks: its value is on line 5.
+        {"value on a line of its own", "T\r\n0\r\n1\r\n0.5\r\n\tx\r\n", 5, "ожидалось число"},
+        {"lone line ends count as line ends", "T\n0\r1 0.5 1\r\n\n\r1 0.5 y\r\n", 6, "ожидалось число"},
+        {"header lines count", "T\r\n2\r\nA\r\nB\r\nC\r\nD\r\n1 0.5 1,0\r\n", 7, "ожидалось число"},
     };
     for (const qint64 step : kSteps) {
         for (const auto& c : cases) {
@@ -267,8 +282,11 @@ TEST(ArhReader, InvalidNumbersAreRejected)
             try {
                 ReadText(c.text, step);
                 ADD_FAILURE() << "no error";
-            } catch (const EConvertError& e) {
-                EXPECT_EQ(e.Message(), QStringLiteral("Invalid numeric input"));
+            } catch (const EArhTextError& e) {
+                EXPECT_EQ(e.Line(), c.line);
+                EXPECT_EQ(e.What(), QString::fromUtf8(c.what));
+                EXPECT_EQ(e.Message(), QStringLiteral("Строка %1: %2").arg(c.line).arg(QString::fromUtf8(c.what)))
+                    << e.Message().toStdString();
             }
         }
     }

@@ -16,17 +16,6 @@ std::vector<TAprocFileRow> Rows(int n)
     return rows;
 }
 
-TAprocTable Defaults()
-{
-    TAprocTable t;
-    for (int i = 1; i <= kAprocMaxRows; ++i) {
-        t.Temp[i] = -i;
-        t.Code[i] = -100 - i;
-        t.Code2[i] = -200 - i;
-    }
-    return t;
-}
-
 TEST(AprocTableFile, WritesRowsInOrderAndTheCountLast)
 {
     TempExeDir dir;
@@ -55,12 +44,13 @@ TEST(AprocTableFile, RoundTripsBothLayouts)
         TempExeDir dir;
         const std::vector<TAprocFileRow> rows = Rows(40);
         ASSERT_TRUE(SaveAprocTableFile(dir.File("t.ini"), rows, two));
-        const TAprocFileTable table = LoadAprocTableFile(dir.File("t.ini"), Defaults(), two);
+        const TAprocFileTable table = LoadAprocTableFile(dir.File("t.ini"), two);
+        EXPECT_TRUE(table.Unread.isEmpty()) << table.Unread.join('|').toStdString();
         ASSERT_EQ(table.Rows.size(), 40u);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(table.Rows[i].Temp, rows[i].Temp);
             EXPECT_EQ(table.Rows[i].Code, rows[i].Code);
-            EXPECT_EQ(table.Rows[i].Code2, two ? rows[i].Code2 : Defaults().Code2[i + 1]);
+            EXPECT_EQ(table.Rows[i].Code2, two ? std::optional<std::int32_t>(rows[i].Code2) : std::nullopt);
         }
     }
 }
@@ -79,55 +69,101 @@ TEST(AprocTableFile, AShorterTableLeavesTheLongerOnesKeysAndCountsItsOwn)
     EXPECT_TRUE(bytes.contains("Temp15=1350000\r\n"));
     EXPECT_TRUE(bytes.contains("Code215=1066665\r\n"));
     EXPECT_TRUE(bytes.contains("RecordCount=11\r\n"));
-    EXPECT_EQ(LoadAprocTableFile(file, Defaults(), true).Rows.size(), 11u);
+    const TAprocFileTable loaded = LoadAprocTableFile(file, true);
+    EXPECT_EQ(loaded.Rows.size(), 11u);
+    EXPECT_TRUE(loaded.Unread.isEmpty());
 }
 
-TEST(AprocTableFile, ReadsFilesWrittenOtherwise)
+// A row of the file as loaded: nullopt for a value that was not.
+struct Loaded {
+    std::optional<std::int32_t> temp, code, code2;
+};
+
+TEST(AprocTableFile, LoadsWhatIsGoodAndListsWhatIsNot)
 {
+    const std::optional<std::int32_t> none;
     struct Case {
         const char* name;
-        const char* text;
-        std::size_t rows;
-        TAprocFileRow first;
+        const char* text;  // nullptr: no file
+        std::vector<Loaded> rows;
+        QStringList unread;
     };
     const std::vector<Case> cases = {
-        {"no Main: one row", "[Temp]\nTemp1=5\nTemp2=6\n[Code]\nCode1=7\n", 1, {5, 7, -201}},
-        {"missing keys take the defaults", "[Main]\nRecordCount=2\n", 2, {-1, -101, -201}},
-        {"count above 40 is cut", "[Main]\nRecordCount=41\n[temp]\ntemp1=9\n", 40, {9, -101, -201}},
-        {"negative count", "[Main]\nRecordCount=-3\n", 0, {}},
-        {"not a number", "[Main]\nRecordCount=x\n[Code]\nCode1=1.5\n", 1, {-1, -101, -201}},
-        {"missing file", nullptr, 1, {-1, -101, -201}},
+        {"whole", "[Temp]\nTemp1=5\nTemp2=6\n[Code]\nCode1=7\nCode2=8\n[Code2]\nCode21=9\nCode22=10\n[Main]\nRecordCount=2\n",
+         {{5, 7, 9}, {6, 8, 10}}, {}},
+        {"damaged cells",
+         "[Temp]\nTemp1=abc\nTemp2=6\nTemp3= 7 \n[Code]\nCode1=NaN\nCode2=1e400\nCode3=\n"
+         "[Code2]\nCode21=1.5\nCode22=99999999999\nCode23=-4\n[Main]\nRecordCount=3\n",
+         {{none, none, none}, {6, none, none}, {7, none, -4}},
+         {"Temp1=abc", "Code1=NaN", "Code2=1e400", "Code3=", "Code21=1.5", "Code22=99999999999"}},
+        {"a count beyond the rows held",
+         "[Temp]\nTemp1=5\nTemp2=6\n[Code]\nCode1=7\n[Code2]\nCode21=9\nCode22=10\n[Main]\nRecordCount=4\n",
+         {{5, 7, 9}, {6, none, 10}, {}, {}}, {"RecordCount=4, а строк в файле: 2", "Code2: нет в файле"}},
+        {"keys beyond the count are not read", "[Temp]\nTemp1=5\nTemp2=x\n[Code]\nCode1=7\n[Code2]\nCode21=9\n[Main]\nRecordCount=1\n",
+         {{5, 7, 9}}, {}},
+        {"no Main: one row", "[Temp]\nTemp1=5\nTemp2=6\n[Code]\nCode1=7\n[Code2]\nCode21=8\n", {{5, 7, 8}},
+         {"RecordCount: нет в файле, читается одна строка"}},
+        {"a count above 40 is cut", "[Main]\nRecordCount=41\n[temp]\ntemp1=9\n[Code]\nCode1=1\n[Code2]\nCode21=2\n",
+         [] {
+             std::vector<Loaded> rows(40);
+             rows[0] = {9, 1, 2};
+             return rows;
+         }(),
+         {"RecordCount=41: читается строк: 40", "RecordCount=40, а строк в файле: 1"}},
+        {"a negative count", "[Main]\nRecordCount=-3\n", {}, {"RecordCount=-3: читается строк: 0"}},
+        {"a count that is no number", "[Main]\nRecordCount=x\n[Temp]\nTemp1=1\n[Code]\nCode1=2\n[Code2]\nCode21=3\n",
+         {{1, 2, 3}}, {"RecordCount=x: не целое число, читается одна строка"}},
+        {"a one-code file for two codes", "[Temp]\nTemp1=1\n[Code]\nCode1=2\n[Main]\nRecordCount=1\n", {{1, 2, none}},
+         {"[Code2]: нет в файле"}},
+        {"no file", nullptr, {{}},
+         {"RecordCount: нет в файле, читается одна строка", "RecordCount=1, а строк в файле: 0", "[Temp]: нет в файле",
+          "[Code]: нет в файле", "[Code2]: нет в файле"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempExeDir dir;
         if (c.text)
             dir.WriteFile("t.ini", QByteArray(c.text));
-        const TAprocFileTable table = LoadAprocTableFile(dir.File("t.ini"), Defaults(), true);
-        ASSERT_EQ(table.Rows.size(), c.rows) << c.name;
-        if (c.rows > 0) {
-            EXPECT_EQ(table.Rows[0].Temp, c.first.Temp) << c.name;
-            EXPECT_EQ(table.Rows[0].Code, c.first.Code) << c.name;
-            EXPECT_EQ(table.Rows[0].Code2, c.first.Code2) << c.name;
+        const TAprocFileTable table = LoadAprocTableFile(dir.File("t.ini"), true);
+        EXPECT_EQ(table.Unread, c.unread);
+        ASSERT_EQ(table.Rows.size(), c.rows.size());
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            EXPECT_EQ(table.Rows[i].Temp, c.rows[i].temp) << i;
+            EXPECT_EQ(table.Rows[i].Code, c.rows[i].code) << i;
+            EXPECT_EQ(table.Rows[i].Code2, c.rows[i].code2) << i;
         }
     }
+    // A one-code instrument reads no second codes and misses none.
+    TempExeDir dir;
+    dir.WriteFile("t.ini", "[Temp]\nTemp1=1\n[Code]\nCode1=2\n[Main]\nRecordCount=1\n");
+    const TAprocFileTable one = LoadAprocTableFile(dir.File("t.ini"), false);
+    EXPECT_TRUE(one.Unread.isEmpty());
+    ASSERT_EQ(one.Rows.size(), 1u);
+    EXPECT_EQ(one.Rows[0].Code2, std::nullopt);
 }
 
 TEST(AprocTableFile, ChecksEveryCellBeforeSaving)
 {
     const std::vector<QStringList> cells = {
-        {"700", "1000.5", "900"}, {"750", "1100", "950"}, {"", "1", "1"}, {"x", "y", "z"}};
+        {"700", "1000,5", "900"}, {"750", "1100", "950"}, {"", "1", "1"}, {"x", "y", "z"}};
     const TAprocSaveRows ok = AprocRowsToSave(cells, true);
-    EXPECT_TRUE(ok.Error.isEmpty());
+    EXPECT_EQ(ok.Bad.Row, 0);
     ASSERT_EQ(ok.Rows.size(), 2u);
     EXPECT_EQ(ok.Rows[0].Code, 1000500);
 
-    for (const QStringList& bad : {QStringList{"800", "-", "1"}, QStringList{"800", "1", "1e20"}}) {
-        const TAprocSaveRows refused = AprocRowsToSave({cells[0], bad}, true);
+    struct Case {
+        QStringList row;
+        int column;
+    };
+    for (const Case& c : {Case{{"800", "-", "1"}, 1}, Case{{"800", "1", "1e20"}, 2}, Case{{"800", "", "1"}, 1},
+                          Case{{"8,0,0", "1", "1"}, 0}}) {
+        const TAprocSaveRows refused = AprocRowsToSave({cells[0], c.row}, true);
         EXPECT_TRUE(refused.Rows.empty());
-        EXPECT_EQ(refused.ErrorRow, 2);
-        EXPECT_TRUE(refused.Error.endsWith(" - не является числовым выражением")) << refused.Error.toStdString();
+        EXPECT_EQ(refused.Bad.Row, 2);
+        EXPECT_EQ(refused.Bad.Column, c.column) << c.row.join('|').toStdString();
+        EXPECT_EQ(refused.Bad.Text, c.row[c.column]);
     }
-    EXPECT_TRUE(AprocRowsToSave({{"800", "1", "bad second code"}}, false).Error.isEmpty());
+    EXPECT_EQ(AprocRowsToSave({{"800", "1", "bad second code"}}, false).Bad.Row, 0);
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ struct ApplyCase {
     std::function<void(QTableWidget*)> edit;
     const char* message;  // empty: written
     int count;
+    MsgIcon icon = MsgIcon::Information;
 };
 
 void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
@@ -170,7 +171,7 @@ TEST_P(AprocApply, ChecksTheActiveGridBeforeWriting)
     if (*c.message) {
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.message));
-        EXPECT_EQ(messages.shown[0].icon, MsgIcon::Information);
+        EXPECT_EQ(messages.shown[0].icon, c.icon);
         EXPECT_TRUE(sim->Log().isEmpty());
         EXPECT_NE(form->result(), QDialog::Accepted);
     } else {
@@ -201,7 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
                   [](QTableWidget* g) { g->item(1, colTemp)->setText("1500,25"); g->item(2, colTemp)->setText("1500.25");
                                         for (int r = 3; r < 12; ++r) g->item(r, colTemp)->setText(QString::number(1600 + r)); },
                   "", 12},
-        ApplyCase{"TwoCommasMakeAnEmptyCell", [](QTableWidget* g) { g->item(10, colTemp)->setText("1,200,5"); }, "", 10},
+        ApplyCase{"TwoCommasAreNamedNotTakenForTheEnd", [](QTableWidget* g) { g->item(10, colTemp)->setText("1,200,5"); },
+                  "Строка №11, столбец \"T°C\": \"1.200,5\" - не является числовым выражением", 0, MsgIcon::Error},
+        ApplyCase{"ALoneMinusInTheSecondCode", [](QTableWidget* g) { g->item(4, colCode2)->setText("-"); },
+                  "Строка №5, столбец \"Код (1,55 мкм)\": \"-\" - не является числовым выражением", 0, MsgIcon::Error},
+        ApplyCase{"AnEmptyRowEndsTheTableBeforeABadCell",
+                  [](QTableWidget* g) { g->item(10, colTemp)->setText(""); g->item(11, colCode)->setText("1-2"); },
+                  "", 10},
         ApplyCase{"CodeAtMaximum", [](QTableWidget* g) { g->item(11, colCode)->setText("8388.607"); }, "", 12},
         ApplyCase{"CodeAboveMaximum", [](QTableWidget* g) { g->item(11, colCode)->setText("8388.608"); },
                   "Код №12 больше максимально допустимого кода", 0},
@@ -275,6 +282,12 @@ TEST_F(AprocTable, TypedCharactersAreCheckedAsTheyAreTyped)
     EXPECT_EQ(messages.shown[0].caption, "Ошибка");
     EXPECT_EQ(editor->text(), "");
     EXPECT_EQ(Cell(grid, 3, colRatio), "");
+    // A comma is read as the decimal point here too.
+    for (const QString key : {"2", "1", "0", "0", ",", "5"}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+        QApplication::sendEvent(editor, &press);
+    }
+    EXPECT_EQ(Cell(grid, 3, colRatio), AprocRatioText(2100.5, Cell(grid, 3, colCode2).toDouble()));
 
     EXPECT_TRUE(form->StringGrid1SetEditText(grid, 4, colTemp, "-"));
     EXPECT_TRUE(form->StringGrid1SetEditText(grid, 4, colTemp, "."));
@@ -392,7 +405,7 @@ TEST_F(AprocTable, SavingStopsAtTheFirstEmptyTemperatureAndRefusesABadCell)
     messages.files = {exe.File("bad.ini")};
     form->SaveButtonClick();
     ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[1].text, "Строка №4: \"-\" - не является числовым выражением");
+    EXPECT_EQ(messages.shown[1].text, "Строка №4, столбец \"Код\": \"-\" - не является числовым выражением");
     EXPECT_FALSE(QFileInfo::exists(exe.File("bad.ini")));
 }
 
@@ -409,6 +422,90 @@ TEST_F(AprocTable, LoadingAFileWithoutMainFillsOneRow)
     EXPECT_EQ(Cell(grid, 1, colTemp), "650");
     EXPECT_EQ(Cell(grid, 1, colCode), "1234.567");  // every digit, so that Apply writes what the file holds
     EXPECT_EQ(Cell(grid, 2, colTemp), "");
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].text, "Файл " + exe.File("one.ini") +
+                                          " загружен не полностью. Не загружено (эти ячейки пусты):\r\n"
+                                          "RecordCount: нет в файле, читается одна строка");
 }
+
+// The instrument's 15 rows in a file, damaged as `damage` says, loaded into
+// page 2 and applied from there.
+struct DamagedFile {
+    const char* name;
+    std::function<void(QByteArray&)> damage;
+    QStringList unread;
+    std::vector<std::pair<int, int>> emptyCells;  // row, column
+    int written;  // rows the instrument gets; 0: refused
+};
+
+void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
+
+class AprocDamagedFile : public AprocForms, public ::testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(AprocDamagedFile, LoadsWhatIsGoodListsTheRestAndNothingUnseenIsApplied)
+{
+    const DamagedFile& c = GetParam();
+    Connect("Piro21");
+    const pyrosim::InstrumentState s = sim->State();
+    QByteArray text = "[Temp]\r\n";
+    for (std::size_t i = 0; i < 15; ++i)
+        text += "Temp" + QByteArray::number(qulonglong(i + 1)) + '=' + QByteArray::number(s.aprocTemp[i]) + "\r\n";
+    text += "[Code]\r\n";
+    for (std::size_t i = 0; i < 15; ++i)  // every code one higher than the instrument's
+        text += "Code" + QByteArray::number(qulonglong(i + 1)) + '=' + QByteArray::number(s.aprocCode[i] + 1) + "\r\n";
+    text += "[Main]\r\nRecordCount=15\r\n";
+    c.damage(text);
+    exe.WriteFile("Arhiv/Aproc/damaged.ini", text);
+
+    const auto form = OpenTable();
+    form->Tab1->setCurrentIndex(1);
+    messages.files = {exe.File("Arhiv/Aproc/damaged.ini")};
+    form->LoadButton->click();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].icon, MsgIcon::Warning);
+    EXPECT_EQ(messages.shown[1].text.split("\r\n").mid(1), c.unread);
+    QTableWidget* grid = form->StringGrid[1];
+    for (const auto& [row, column] : c.emptyCells)
+        EXPECT_EQ(Cell(grid, row, column), "") << row << ' ' << column;
+    EXPECT_EQ(Cell(grid, 1, colCode), AprocValueText(s.aprocCode[0] + 1, 10));
+
+    sim->ClearLog();
+    messages.shown.clear();
+    form->AplayBtn->click();
+    if (c.written == 0) {
+        EXPECT_EQ(messages.Texts(), QStringList{kTooFew});
+        EXPECT_TRUE(sim->Log().isEmpty());
+        return;
+    }
+    std::vector<std::int32_t> codes, temps;
+    for (std::size_t i = 0; i < std::size_t(c.written); ++i) {
+        codes.push_back(s.aprocCode[i] + 1);
+        temps.push_back(s.aprocTemp[i]);
+    }
+    EXPECT_EQ(sim->Log(), (QStringList{WriteLine(68, codes), WriteLine(69, temps)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AprocDamagedFile,
+    ::testing::Values(
+        DamagedFile{"DamagedCells",
+                    [](QByteArray& t) {
+                        t.replace("Code7=" + QByteArray::number(2331759), "Code7=abc");
+                        t.replace("Temp3=600000", "Temp3=NaN");
+                        t.replace("Temp9=1200000", "Temp9=1e400");
+                        t.replace("Code12=" + QByteArray::number(5557712), "Code12=");
+                    },
+                    {"Temp3=NaN", "Temp9=1e400", "Code7=abc", "Code12="},
+                    {{3, colTemp}, {9, colTemp}, {7, colCode}, {12, colCode}},
+                    0},
+        DamagedFile{"ACountBeyondTheRows",
+                    [](QByteArray& t) {
+                        t = t.left(t.indexOf("Temp13=")) + t.mid(t.indexOf("[Code]"));
+                        t = t.left(t.indexOf("Code13=")) + t.mid(t.indexOf("[Main]"));
+                    },
+                    {"RecordCount=15, а строк в файле: 12"},
+                    {{13, colTemp}, {13, colCode}, {15, colTemp}, {15, colCode}},
+                    12}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -44,6 +44,37 @@ TEST(AprocCellValue, ShowsValuesAndRatios)
     EXPECT_EQ(AprocQuotient(5, 0), 0.0);
 }
 
+TEST(AprocRows, OnlyAnEmptyCellEndsTheTableAndABadCellIsNamed)
+{
+    struct Case {
+        const char* name;
+        std::vector<QStringList> cells;
+        int endColumns;
+        std::vector<std::vector<double>> values;
+        TAprocBadCell bad;
+    };
+    const std::vector<Case> cases = {
+        {"comma or point", {{"1500,25", " 2 "}, {"1500.5", "-3,5"}}, 2, {{1500.25, 2}, {1500.5, -3.5}}, {}},
+        {"ends at an empty cell", {{"1", "2"}, {"3", " "}, {"5", "6"}}, 2, {{1, 2}}, {}},
+        {"what follows the end is not read", {{"1", "2"}, {"", ""}, {"x", "y"}}, 2, {{1, 2}}, {}},
+        {"an empty cell beyond the end columns is bad", {{"1", "2"}, {"3", ""}}, 1, {}, {2, 1, ""}},
+        {"two commas", {{"1", "2"}, {"1,2,3", "4"}}, 2, {}, {2, 0, "1,2,3"}},
+        {"a lone minus", {{"-", "2"}}, 2, {}, {1, 0, "-"}},
+        {"a minus inside", {{"1", "2"}, {"3", "4"}, {"5", "55-60"}}, 2, {}, {3, 1, "55-60"}},
+        {"too large for a double", {{"1e400", "2"}}, 2, {}, {1, 0, "1e400"}},
+        {"NaN", {{"1", "NaN"}}, 2, {}, {1, 1, "NaN"}},
+    };
+    for (const Case& c : cases) {
+        const TAprocRows rows = ReadAprocRows(c.cells, c.endColumns);
+        EXPECT_EQ(rows.Values, c.values) << c.name;
+        EXPECT_EQ(rows.Bad.Row, c.bad.Row) << c.name;
+        EXPECT_EQ(rows.Bad.Column, c.bad.Column) << c.name;
+        EXPECT_EQ(rows.Bad.Text, c.bad.Text) << c.name;
+    }
+    EXPECT_EQ(AprocBadCellMessage({12, 1, "55-60"}, "T°C"),
+              "Строка №12, столбец \"T°C\": \"55-60\" - не является числовым выражением");
+}
+
 // Rows of temperature and code; the second code equals the first.
 TAprocTable Table(int rows, double firstTemp = 700.0)
 {

@@ -1,11 +1,15 @@
 // The description files and pictures delivered with the program.
 #include "support/TempExeDir.h"
+#include "device/PluginLoader.h"
 #include "device/Pirometr.h"
 #include "platform/Messages.h"
 #include "sim/Instrument.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -19,7 +23,11 @@ struct Shipped {
 
 const TPiroButton kCommon[] = {TPiroButton::acStartStop, TPiroButton::acSettings,
                                TPiroButton::acTimeSynchro, TPiroButton::acOff,
-                               TPiroButton::acServCom, TPiroButton::acSaveSignature};
+                               TPiroButton::acServCom};
+
+const std::set<TPiroButton> kDirect = {TPiroButton::acStartStop, TPiroButton::acBodyTemp,
+                                       TPiroButton::acTimeSynchro, TPiroButton::acOff,
+                                       TPiroButton::acServCom};
 
 TEST(ShippedDescription, EachTypeReadsCleanlyWithItsModesFlagsAndPicture)
 {
@@ -69,6 +77,34 @@ TEST(ShippedDescription, EachTypeReadsCleanlyWithItsModesFlagsAndPicture)
         EXPECT_LT(QFileInfo(exe.File("bmp/" + model.Bitmap)).size(), 30 * 1024);
         model.LoadPicture(exe.Path());
         EXPECT_FALSE(model.Picture.isNull()) << model.Bitmap.toStdString();
+    }
+}
+
+// A command whose library is not delivered could only ever answer that the
+// library was not found. The commands the program carries out itself need
+// none.
+TEST(ShippedDescription, EveryCommandADescriptionEnablesHasItsPlugInBuilt)
+{
+    const QStringList files =
+        QDir(SourceDir() + "/data/ini").entryList({QStringLiteral("*.pir")}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 4) << files.join(' ').toStdString();
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        TempExeDir exe;
+        exe.WriteFile(QStringLiteral("ini/Piro999.pir"), [&] {
+            QFile shipped(SourceDir() + "/data/ini/" + file);
+            return shipped.open(QIODevice::ReadOnly) ? shipped.readAll() : QByteArray();
+        }());
+        ScriptedResponder responder;
+        TPirometr model;
+        model.ReadINI(999, exe.Path());
+        for (TPiroButton flag : AllPiroButtons()) {
+            if (!model.Buttons.Has(flag) || kDirect.count(flag))
+                continue;
+            const QString library = model.PluginLibrary(flag);
+            EXPECT_FALSE(PluginLibraryFile(BuildBinDir(), "dlls/" + library).isEmpty())
+                << PiroButtonKey(flag).toStdString() << " needs \"" << library.toStdString() << '"';
+        }
     }
 }
 

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QToolBar>
 
@@ -149,6 +151,41 @@ TEST_F(GraphicWindow, FillLinesWithTwoLinesKeepsTheValueAxisCaption)
     for (int i = 3; i <= 4; ++i)
         EXPECT_TRUE(w.GLine(i).ShowBox->isHidden()) << i;
     EXPECT_EQ(w.Graph()->LeftAxis().Caption(), QStringLiteral("before"));
+}
+
+// A line's caption in the narrow line panel breaks between its words and is
+// shown whole, and the whole caption answers a click on it.
+TEST_F(GraphicWindow, ALongLineTitleIsWrappedNotCut)
+{
+    TGraphic& w = Window();
+    w.FillLines(Mode({QStringLiteral("Код канала 1"), QStringLiteral("Код канала 2"), QStringLiteral("Отношение кодов")},
+                     {QStringLiteral("ед."), QStringLiteral("ед."), QStringLiteral("о.е.")}));
+    w.show();
+    QCoreApplication::processEvents();
+    for (int i = 1; i <= 3; ++i) {
+        QCheckBox* box = w.GLine(i).ShowBox;
+        SCOPED_TRACE(box->text().toStdString());
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        option.rect = box->rect();
+        const QRect caption = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        const QFontMetrics metrics = box->fontMetrics();
+        for (const QString& word : box->text().split(' '))
+            EXPECT_LE(metrics.horizontalAdvance(word), caption.width()) << word.toStdString();
+        const QRect text = metrics.boundingRect(QRect(0, 0, caption.width(), 10000), Qt::TextWordWrap, box->text());
+        EXPECT_LE(text.height(), caption.height());
+    }
+    QCheckBox* ratio = w.GLine(3).ShowBox;
+    ASSERT_GT(ratio->height(), w.GLine(2).ShowBox->height());  // two lines
+    const QPoint secondLine(ratio->width() / 2, ratio->height() - 3);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, secondLine, ratio->mapToGlobal(secondLine), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(ratio, &event);
+    }
+    EXPECT_FALSE(ratio->isChecked());
+    EXPECT_FALSE(w.Line(3)->Active());
 }
 
 TEST_F(GraphicWindow, FillLinesWithFewerNamesThanLinesGivesEmptyTitles)

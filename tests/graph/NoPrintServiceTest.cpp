@@ -9,6 +9,8 @@
 #include "support/TempExeDir.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QPrinterInfo>
 #include <gtest/gtest.h>
 
@@ -43,6 +45,32 @@ TEST(NoPrintService, ThePrintCommandSaysThereIsNoPrinter)
         EXPECT_EQ(responder.shown[0].text, QStringLiteral("There is no any printer"));
         EXPECT_EQ(responder.shown[0].type, DlgType::Error);
         EXPECT_TRUE(windows.MFPrintDlg->FirstPrint) << "nothing of the dialog changed";
+    }
+    DoneAppState();
+}
+
+// The printer setup has no printer to offer and cannot be confirmed.
+TEST(NoPrintService, ThePrinterSetupOffersNoPrinterAndCannotBeConfirmed)
+{
+    InitAppState();
+    TempExeDir dir;
+    ExeDir = dir.Path();
+    {
+        TStartupWindows windows = CreateStartupWindows();
+        int printers = -1;
+        bool confirmable = true;
+        const ModalWatcher watcher([&](QWidget& modal) {
+            if (auto* names = modal.findChild<QComboBox*>(QStringLiteral("cbPrinter")))
+                printers = names->count();
+            for (const QPushButton* button : modal.findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("OK"))
+                    confirmable = button->isEnabled();
+            modal.close();
+        });
+        windows.frmMain->FilePrintSetup->trigger();
+        EXPECT_EQ(watcher.Seen(), 1);
+        EXPECT_EQ(printers, 0);
+        EXPECT_FALSE(confirmable);
     }
     DoneAppState();
 }

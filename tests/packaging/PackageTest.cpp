@@ -1,6 +1,7 @@
 // The Debian package as a user gets it: built by cpack from the build tree,
-// its declared dependencies and contents, and the unpacked program started
-// headless against the unpacked simulator far enough to connect.
+// its declared dependencies and contents, lintian's verdict, and the
+// unpacked program started headless against the unpacked simulator far
+// enough to connect.
 #include "support/TempExeDir.h"
 
 #include <QDeadlineTimer>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -30,14 +32,15 @@ const QString kProgramDir = QStringLiteral("usr/" CALORIVA_PROGRAM_DIR);
     return ::testing::AssertionSuccess();
 }
 
-// Contents and declared dependencies of the package.
+// Contents and declared dependencies of the package: each library the
+// programs link, at the version dpkg-shlibdeps found they need.
 void ExpectProgramFolderAndMenuEntry(const QString& package)
 {
     QString depends;
     ASSERT_TRUE(RunTool("dpkg-deb", {"-f", package, "Depends"}, depends));
     for (const char* needed : {"libqt6core6", "libqt6widgets6", "libqt6serialport6", "libqt6printsupport6",
                                "libqcustomplot2.1-qt6", "libmosquitto1"})
-        EXPECT_TRUE(depends.contains(QLatin1String(needed))) << needed << " in " << depends.toStdString();
+        EXPECT_TRUE(depends.contains(QLatin1String(needed) + " (>= ")) << needed << " in " << depends.toStdString();
 
     QString listing;
     ASSERT_TRUE(RunTool("dpkg-deb", {"-c", package}, listing));
@@ -48,8 +51,24 @@ void ExpectProgramFolderAndMenuEntry(const QString& package)
                                 program + "profiles/Piro21.ini", QStringLiteral("./usr/share/applications/caloriva.desktop"),
                                 QStringLiteral("./usr/share/icons/hicolor/scalable/apps/caloriva.svg")})
         EXPECT_TRUE(listing.contains(file + "\n")) << file.toStdString();
+    for (const char* file : {"./usr/share/man/man1/caloriva.1.gz", "./usr/share/man/man1/pyrosim.1.gz",
+                             "./usr/share/doc/caloriva/copyright", "./usr/share/doc/caloriva/changelog.gz"})
+        EXPECT_TRUE(listing.contains(QLatin1String(file) + "\n")) << file;
     EXPECT_TRUE(listing.contains(program + "help/")) << listing.toStdString();
     EXPECT_TRUE(listing.contains("./usr/bin/caloriva -> ../" CALORIVA_PROGRAM_DIR "/caloriva\n"));
+}
+
+// Debian's package checker finds no error (warnings are shown, not failed).
+void ExpectNoLintianError(const QString& package)
+{
+    QProcess lintian;
+    lintian.setProcessChannelMode(QProcess::MergedChannels);
+    lintian.start(QStringLiteral("lintian"), {"--no-tag-display-limit", package});
+    ASSERT_TRUE(lintian.waitForFinished(240000)) << "lintian did not finish: is it installed?";
+    const QString report = QString::fromLocal8Bit(lintian.readAll());
+    const QStringList errors = report.split('\n').filter(QRegularExpression(QStringLiteral("^E: ")));
+    EXPECT_TRUE(errors.isEmpty()) << report.toStdString();
+    EXPECT_EQ(lintian.exitStatus(), QProcess::NormalExit);
 }
 
 // One test: cpack is the costly part, and two packagings of one build tree
@@ -64,6 +83,7 @@ TEST(DebianPackage, BuildsUnpacksAndConnectsToTheSimulatorItCarries)
     ASSERT_EQ(debs.size(), 1) << debs.join(' ').toStdString();
     const QString package = work.File(debs.first());
     ExpectProgramFolderAndMenuEntry(package);
+    ExpectNoLintianError(package);
 
     const QString root = work.File("root");
     ASSERT_TRUE(RunTool("dpkg-deb", {"-x", package, root}, output));

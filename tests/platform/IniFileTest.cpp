@@ -80,6 +80,8 @@ TEST_F(IniFileTest, FirstMatchWins)
     EXPECT_FALSE(ini.ValueExists("Graph", "GridColor"));
     EXPECT_EQ(ini.ReadSections(), QStringList{"Graph"});
     EXPECT_EQ(ini.ReadSection("Graph"), QStringList{"MaxPoint"});
+    using Entries = std::vector<std::pair<QString, QString>>;
+    EXPECT_EQ(ini.ReadSectionValues("GRAPH"), (Entries{{"MaxPoint", "100"}}));
 
     EXPECT_TRUE(ini.WriteInteger("Graph", "MaxPoint", 5));
     EXPECT_EQ(Bytes(), QByteArray("[Graph]\r\nMaxPoint=5\r\nmaxpoint=200\r\n[graph]\r\nMaxPoint=300\r\nGridColor=7\r\n"));
@@ -95,6 +97,9 @@ TEST_F(IniFileTest, ValuesAreTrimmedAndTakenAfterTheFirstEquals)
     EXPECT_FALSE(ini.ValueExists("Net", "ClientPort"));
     EXPECT_FALSE(ini.ValueExists("Net", "NoEquals"));
     EXPECT_EQ(ini.ReadSection("Net"), (QStringList{"ServerPort", "Formula", "Empty"}));
+    using Entries = std::vector<std::pair<QString, QString>>;
+    EXPECT_EQ(ini.ReadSectionValues("Net"), (Entries{{"ServerPort", "1118"}, {"Formula", "a=b"}, {"Empty", ""}}));
+    EXPECT_TRUE(ini.ReadSectionValues("None").empty());
 }
 
 TEST_F(IniFileTest, IntegersThatAreNotWholeNumbersGiveTheDefault)
@@ -284,4 +289,32 @@ TEST_F(IniFileTest, ChangesToAnOldFileShowEvenWhenTheyKeepItsTime)
     age(dir.File("ini/other.ini"));
     ASSERT_EQ(::rename(QFile::encodeName(dir.File("ini/other.ini")).constData(), QFile::encodeName(path).constData()), 0);
     EXPECT_EQ(ini.ReadInteger("Precision", "Nums", 0), 4);
+}
+
+// A run of reads under a hold sees the file as it was at its first read,
+// except for what the program itself writes meanwhile; once the hold ends,
+// the next read sees every change again.
+TEST_F(IniFileTest, AHoldKeepsOneViewOfTheFileButSeesTheProgramsOwnWrites)
+{
+    Write("[Precision]\r\nNums=2\r\nSpeed=1\r\n");
+    TIniFile other(path);
+    {
+        const TIniFile::Hold hold(ini);
+        EXPECT_EQ(ini.ReadInteger("Precision", "Nums", 0), 2);
+        Write("[Precision]\r\nNums=7\r\nSpeed=7\r\n");
+        EXPECT_EQ(ini.ReadInteger("Precision", "Speed", 0), 1) << "a change from outside came in the middle";
+
+        ASSERT_TRUE(other.WriteInteger("Precision", "Nums", 3));
+        EXPECT_EQ(ini.ReadInteger("Precision", "Nums", 0), 3);
+        EXPECT_EQ(ini.ReadInteger("Precision", "Speed", 0), 7);
+        {
+            const TIniFile::Hold nested(ini);
+            ASSERT_TRUE(ini.WriteInteger("Precision", "Speed", 4));
+            EXPECT_EQ(ini.ReadInteger("Precision", "Speed", 0), 4);
+        }
+        Write("[Precision]\r\nNums=5\r\n");
+        EXPECT_EQ(ini.ReadInteger("Precision", "Nums", 0), 3) << "the outer hold still holds";
+    }
+    EXPECT_EQ(ini.ReadInteger("Precision", "Nums", 0), 5);
+    EXPECT_EQ(ini.ReadInteger("Precision", "Speed", 0), 0);
 }

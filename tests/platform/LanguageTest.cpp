@@ -1,16 +1,25 @@
 // The language the program runs in (set up by the test main as by the
 // program's): Qt's own dialogs speak Russian, numbers keep their point.
+#include "platform/Messages.h"
 #include "platform/NumberText.h"
 #include "platform/RxSpinEdit.h"
+#include "plugins/ModalWatcher.h"
+#include "support/EventLoop.h"
+#include "support/QtPrinters.h"
+#include "support/TempExeDir.h"
 
 #include <QCalendarWidget>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
+#include <QTreeView>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,3 +82,63 @@ TEST(Language, NumericEditsKeepThePoint)
 }
 
 }  // namespace
+
+namespace {
+
+struct ListedEntry {
+    QString type;
+    QString date;
+};
+
+// What the detail view of a file dialog lists for `name`, once the model
+// has read the folder.
+ListedEntry Listed(QWidget& dialog, const QString& name)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view)
+        return {};
+    QModelIndex row;
+    PumpUntil([&] {
+        const QAbstractItemModel* model = view->model();
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+            const QModelIndex index = model->index(r, 0, view->rootIndex());
+            if (index.data().toString() == name)
+                row = index;
+        }
+        return row.isValid();
+    });
+    if (!row.isValid())
+        return {};
+    return {row.siblingAtColumn(2).data().toString(), row.siblingAtColumn(3).data().toString()};
+}
+
+} // namespace
+
+// The open, save and folder dialogs, as the user sees their detail view.
+TEST(Language, TheFileDialogsNameTypesAndDatesInRussian)
+{
+    TempExeDir dir;
+    dir.WriteFile(QStringLiteral("Arhiv/13.12.26/10.00.00.prv"), "x");
+    const QString folder = dir.File(QStringLiteral("Arhiv/13.12.26"));
+    const QString expectedDate =
+        QLocale().toString(QFileInfo(folder).lastModified(), QLocale::ShortFormat);
+    ASSERT_TRUE(expectedDate.contains(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$"))))
+        << expectedDate.toStdString();
+
+    const std::function<void()> dialogs[] = {
+        [&] { OpenFileDialog(nullptr, QStringLiteral("Архив|*.prv"), dir.File(QStringLiteral("Arhiv"))); },
+        [&] { SaveFileDialog(nullptr, QStringLiteral("Архив|*.prv"), dir.File(QStringLiteral("Arhiv")), "prv"); },
+        [&] { FolderDialog(nullptr, dir.File(QStringLiteral("Arhiv"))); },
+    };
+    for (const auto& open : dialogs) {
+        ListedEntry entry;
+        const ModalWatcher watcher([&](QWidget& modal) {
+            entry = Listed(modal, QStringLiteral("13.12.26"));
+            modal.close();
+        });
+        open();
+        ASSERT_EQ(watcher.Seen(), 1);
+        EXPECT_EQ(entry.type, QStringLiteral("Папка"));
+        EXPECT_EQ(entry.date, expectedDate);
+    }
+}

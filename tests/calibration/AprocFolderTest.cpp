@@ -1,0 +1,30 @@
+// The folder of table files in a shared archive is the group's to write,
+// as the recordings' day folders are, whatever the umask.
+#include "AprocFormFixture.h"
+
+#include "support/SharedArchive.h"
+
+#include <QFileInfo>
+#include <sys/stat.h>
+
+namespace {
+
+using AprocFolder = AprocForms;
+
+TEST_F(AprocFolder, MadeInASharedArchiveItIsTheGroupsToWrite)
+{
+    Connect(QStringLiteral("Piro21"));
+    ShareWithGroup(exe.File(QStringLiteral("Arhiv")));
+    const ScopedUmask umask(077);
+    const auto form = OpenTable();
+    messages.files = {exe.File(QStringLiteral("Arhiv/Aproc/table.ini"))};
+    form->SaveButtonClick();
+
+    ASSERT_TRUE(QFileInfo(exe.File(QStringLiteral("Arhiv/Aproc"))).isDir());
+    const TFileMode folder = FileModeOf(exe.File(QStringLiteral("Arhiv/Aproc")));
+    EXPECT_EQ(folder.Group, ArchiveGroup());
+    EXPECT_EQ(folder.Mode, mode_t(S_IRWXU | S_IRWXG | S_ISGID)) << std::oct << folder.Mode;
+    EXPECT_TRUE(QFileInfo::exists(exe.File(QStringLiteral("Arhiv/Aproc/table.ini"))));
+}
+
+} // namespace

@@ -114,8 +114,8 @@ public:
         if (!settings_.CaFile.isEmpty() && QDir::isRelativePath(settings_.CaFile) && !exeDir.isEmpty())
             settings_.CaFile = QDir(exeDir).filePath(settings_.CaFile);
         pump_ = std::thread([this] {
-            // Seen as such in top and in the debugger; libmosquitto's network
-            // threads, started from here, take the name too.
+            // Seen as such in top and in the debugger (libmosquitto names its
+            // network threads "mosquitto loop").
             pthread_setname_np(pthread_self(), "mqtt-publisher");
             Run();
         });

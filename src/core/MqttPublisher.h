@@ -34,8 +34,9 @@ class TMqttPublisher : public QObject {
 public:
     static constexpr int kStopWaitMs = 2000;
 
-    // A relative CaFile is taken beside the program (exeDir). Nothing is
-    // sent before Open.
+    // Made when the settings have Enabled set; the publisher itself does not
+    // look at it. A relative CaFile is taken beside the program (exeDir).
+    // Nothing is sent before Open.
     TMqttPublisher(const TMqttSettings& settings, const QString& exeDir, QObject* parent = nullptr);
     // Stop(kStopWaitMs) unless stopped before.
     ~TMqttPublisher() override;

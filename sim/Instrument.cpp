@@ -1,6 +1,7 @@
 #include "sim/Instrument.h"
 
 #include "sim/InstrumentWire.h"
+#include "sim/SampleClock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -116,7 +117,12 @@ struct Instrument::Impl {
     std::vector<std::pair<Clock::time_point, std::vector<std::uint8_t>>> delayed;
     std::mt19937 random{12345};
     double phase = 0.0;
+    SampleClock clock;
 
+    // Whether the instrument sends its stream now; called with the mutex held.
+    bool Sending() const { return state.streaming && !state.poweredOff; }
+    // The frames of the next measurement; called with the mutex held.
+    std::vector<std::uint8_t> Frames();
     // Answers one decoded request; called with the mutex held.
     // The first byte of the result is the instrument's result code, the
     // answer data follow.
@@ -217,7 +223,7 @@ void Instrument::Run()
         int rate = 0;
         {
             std::lock_guard<std::mutex> lock(d.mutex);
-            if (d.state.streaming && !d.state.poweredOff)
+            if (d.Sending())
                 rate = d.state.rate;
         }
         int timeoutMs = 100;
@@ -268,11 +274,21 @@ void Instrument::Run()
         if (n <= 0 && (fds[0].revents & (POLLHUP | POLLERR)))
             poll(nullptr, 0, 10);   // the device went away: wait, do not spin
         if (rate > 0) {
-            const auto period = std::chrono::nanoseconds(1'000'000'000LL / rate);
-            // Catch up when the loop was late, a bounded number of cycles at once.
+            // Catch up when the loop was late, a bounded number of cycles at
+            // once. The state is asked again for each cycle: a stop command
+            // answered above sends no measurement after its answer.
             for (int cycles = 0; Clock::now() >= nextCycle && cycles < 50; ++cycles) {
-                d.WriteAll(NextFrames());
-                nextCycle += period;
+                std::vector<std::uint8_t> frames;
+                {
+                    std::lock_guard<std::mutex> lock(d.mutex);
+                    rate = d.Sending() ? d.state.rate : 0;
+                    if (rate > 0)
+                        frames = d.Frames();
+                }
+                if (rate <= 0)
+                    break;
+                d.WriteAll(frames);
+                nextCycle += std::chrono::nanoseconds(1'000'000'000LL / rate);
             }
         }
     }
@@ -400,7 +416,11 @@ std::vector<std::uint8_t> Instrument::Impl::Answer(int code, const std::vector<s
             return refuse(BadData);
         switch (data[0]) {
         case 0: s.streaming = false; return out;
-        case 1: s.streaming = true; return out;
+        case 1:
+            // A new measurement: its time starts again.
+            s.streaming = true;
+            clock.Restart();
+            return out;
         case 3:
             // The answer still leaves before the instrument goes dark.
             s.streaming = false;
@@ -415,30 +435,37 @@ std::vector<std::uint8_t> Instrument::Impl::Answer(int code, const std::vector<s
 
 std::vector<std::uint8_t> Instrument::NextFrames()
 {
-    Impl& d = *impl_;
-    std::lock_guard<std::mutex> lock(d.mutex);
-    const InstrumentState& s = d.state;
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->Frames();
+}
+
+std::vector<std::uint8_t> Instrument::Impl::Frames()
+{
+    const InstrumentState& s = state;
     std::vector<std::uint8_t> out;
     if (s.graphModes.empty())
         return out;
+    const double seconds = clock.Tick(s.rate);
     const int mode = std::clamp(s.activeGraphMode, 0, int(s.graphModes.size()) - 1);
     const int channels = std::clamp(s.graphModes[std::size_t(mode)].channels, 1, 4);
     std::normal_distribution<double> jitter(0.0, 0.3);
-    d.phase += 0.05;
+    phase += 0.05;
     const auto& levels = s.graphModes[std::size_t(mode)].levels;
     for (int c = 1; c <= channels; ++c) {
+        const ValueProfile& profile = s.profiles[std::size_t(c - 1)];
         const std::size_t level = std::size_t(c - 2);
         const double base = c == 1 ? s.temperature : level < levels.size() ? levels[level] : 100.0 * c;
-        const double value = base + 2.0 * std::sin(d.phase / c) + jitter(d.random);
+        const double value = profile.Scripted() ? profile.ValueAt(seconds)
+                                                : base + 2.0 * std::sin(phase / c) + jitter(random);
         auto frame = EncodeFrame(s.status, c, value);
-        if (d.faults.noise) {
+        if (faults.noise) {
             std::uniform_int_distribution<int> dice(0, 9);
-            if (dice(d.random) == 0)
+            if (dice(random) == 0)
                 frame[6] ^= 0x01;   // a bad checksum
-            if (dice(d.random) == 0) {
+            if (dice(random) == 0) {
                 std::uniform_int_distribution<int> byte(0, 255);
-                for (int n = 1 + dice(d.random) % 4; n > 0; --n)
-                    out.push_back(std::uint8_t(byte(d.random)));
+                for (int n = 1 + dice(random) % 4; n > 0; --n)
+                    out.push_back(std::uint8_t(byte(random)));
             }
         }
         out.insert(out.end(), frame.begin(), frame.end());
@@ -456,7 +483,12 @@ void Instrument::ChangeState(const std::function<void(InstrumentState&)>& change
 {
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
-        change(impl_->state);
+        InstrumentState& s = impl_->state;
+        const bool wasSending = impl_->Sending();
+        const auto profiles = s.profiles;
+        change(s);
+        if ((!wasSending && impl_->Sending()) || s.profiles != profiles)
+            impl_->clock.Restart();
     }
     const char c = 'c';
     [[maybe_unused]] const auto ignored = write(impl_->wake[1], &c, 1);

@@ -2,6 +2,8 @@
 // pyrosim: a whole simulated pyrometer. The state below is what the
 // instrument knows about itself; the profile INI file gives its starting
 // values, the commands of docs/protocol.md read and change it.
+#include "sim/ValueProfile.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -51,6 +53,10 @@ struct InstrumentState {
     double bodyTemp = 25.0;             // degrees Celsius
     double thermostatTemp = 30.0;
     double temperature = 1000.0;        // the measured value streams around this
+    // Channel 1 to 4: a scripted channel streams exactly its profile's value
+    // at the stream's time (measurements since the stream started / rate)
+    // instead of wobbling around its level.
+    std::array<ValueProfile, 4> profiles;
     int rate = 25;                      // measurements per second, one frame per channel each
     bool rateFollowsSpeed = true;       // a new speed code (command 81) sets the rate
     bool streaming = true;              // sends its measurement stream
@@ -92,6 +98,9 @@ public:
     void Stop();
 
     InstrumentState State() const;
+    // A change that starts the stream or changes a profile restarts the
+    // stream's time: the next measurement is at 0 s. So does every start
+    // command (73, byte 1), also one received while the stream runs.
     void ChangeState(const std::function<void(InstrumentState&)>& change);
     Faults CurrentFaults() const;
     void SetFaults(const Faults& faults);
@@ -107,7 +116,9 @@ public:
     // included) and returns the answer bytes to send; empty for no answer.
     // Public for tests of the instrument logic without a line.
     std::vector<std::uint8_t> HandleRequest(const std::vector<std::uint8_t>& request);
-    // The frames of one measurement cycle: one per channel of the active mode.
+    // The frames of one measurement cycle: one per channel of the active
+    // mode. Each call is the next measurement of the stream's time, whether
+    // the stream runs or not.
     std::vector<std::uint8_t> NextFrames();
 
 private:

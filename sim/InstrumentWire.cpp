@@ -23,8 +23,8 @@ std::array<std::uint8_t, 7> EncodeFrame(std::uint8_t status, int channel, double
 {
     const bool negative = std::signbit(value);
     double magnitude = std::round(std::fabs(value) * 1000.0);
-    if (!(magnitude <= 8388607.0))
-        magnitude = 8388607.0;
+    if (!(magnitude <= kLargestFrameValue * 1000.0))
+        magnitude = kLargestFrameValue * 1000.0;
     const auto m = std::uint32_t(magnitude);
     std::array<std::uint8_t, 7> f{};
     f[0] = std::uint8_t(0x40 | (status & 0x3F));

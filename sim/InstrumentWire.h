@@ -8,8 +8,11 @@
 
 namespace pyrosim {
 
+// The largest magnitude a frame carries: 23 bits of thousandths.
+constexpr double kLargestFrameValue = 8388.607;
+
 // One 7-byte measurement frame: status bits, channel 1 to 4, value rounded
-// to thousandths and limited to +-8388.607.
+// to thousandths and limited to +-kLargestFrameValue.
 std::array<std::uint8_t, 7> EncodeFrame(std::uint8_t status, int channel, double value);
 
 // Collects the host's bytes; Add returns true when a request from its start

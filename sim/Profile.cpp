@@ -4,6 +4,8 @@
 #include "platform/NumberText.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <map>
 #include <stdexcept>
 
 namespace pyrosim {
@@ -37,6 +39,58 @@ void ReadBytes(const TIniFile& ini, const QString& section, const QString& key, 
             throw std::runtime_error(("pyrosim: " + ini.FileName() + ": [" + section + "] " + key +
                                       " needs bytes 0 to 255").toStdString());
         out[std::size_t(i)] = std::uint8_t(v);
+    }
+}
+
+QString PointKey(int channel, int index)
+{
+    return (channel == 1 ? QString() : "Ch" + QString::number(channel)) + "Point" + QString::number(index);
+}
+
+// Section [Profile]: Point<i>=SECONDS,VALUE scripts channel 1 and
+// Ch<c>Point<i> channels 2 to 4, numbered from 1 in time order; Repeat=1
+// repeats each script. A script that is not meant as written would make a
+// test's expectations wrong without a word, so every flaw is refused.
+void ReadValueProfiles(const TIniFile& ini, InstrumentState& s)
+{
+    const QString section = QStringLiteral("Profile");
+    const auto refuse = [&](const QString& why) {
+        throw std::runtime_error(("pyrosim: " + ini.FileName() + ": [" + section + "] " + why).toStdString());
+    };
+    static const QRegularExpression pointKey(QStringLiteral("^(?:ch([2-4]))?point([1-9][0-9]{0,5})$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    std::array<std::map<int, ProfilePoint>, 4> numbered;
+    bool repeat = false;
+    for (const auto& [key, value] : ini.ReadSectionValues(section)) {
+        if (key.compare(QStringLiteral("Repeat"), Qt::CaseInsensitive) == 0) {
+            if (value != "0" && value != "1")
+                refuse(key + "=" + value + ": must be 0 or 1");
+            repeat = value == "1";
+            continue;
+        }
+        const auto match = pointKey.match(key);
+        if (!match.hasMatch())
+            refuse(key + " is not a key of this section (Point<i>, Ch<c>Point<i> for channels 2 to 4, Repeat)");
+        ProfilePoint point;
+        if (!ParsePoint(value.toStdString(), ',', point))
+            refuse(key + "=" + value + ": needs SECONDS,VALUE");
+        const int channel = match.captured(1).isEmpty() ? 1 : match.captured(1).toInt();
+        // The first of a key given twice counts, as for every key.
+        numbered[std::size_t(channel - 1)].emplace(match.captured(2).toInt(), point);
+    }
+    for (int channel = 1; channel <= 4; ++channel) {
+        std::vector<ProfilePoint> points;
+        for (const auto& [index, point] : numbered[std::size_t(channel - 1)]) {
+            const int expected = int(points.size()) + 1;
+            if (index != expected)
+                refuse(PointKey(channel, expected) + " is missing before " + PointKey(channel, index) +
+                       ": the points are numbered from 1 without a gap");
+            const std::string problem = PointProblem(point, points.empty() ? nullptr : &points.back());
+            if (!problem.empty())
+                refuse(PointKey(channel, index) + ": " + QString::fromStdString(problem));
+            points.push_back(point);
+        }
+        s.profiles[std::size_t(channel - 1)] = {std::move(points), repeat};
     }
 }
 
@@ -98,6 +152,8 @@ InstrumentState LoadProfile(const std::string& path)
         s.rate = std::max(0, ini.ReadInteger(st, "Rate", s.rate));
         s.rateFollowsSpeed = false;
     }
+
+    ReadValueProfiles(ini, s);
 
     const QString tb = QStringLiteral("Table");
     s.aprocCodeNum = ini.ReadInteger(tb, "CodeNum", 1) == 2 ? 2 : 1;

@@ -3,6 +3,7 @@
 #include "sim/InstrumentWire.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -189,6 +190,81 @@ TEST(Instrument, StreamsEveryChannelOfTheActiveModeWithItsStatus)
     EXPECT_EQ(values[2].size(), 20u);
     EXPECT_NEAR(values[2][0], 3100.0, 10.0);
     EXPECT_EQ(decoder.BadCount(), 0);
+}
+
+// Channel 1's value in each following measurement, as the decoder reads it.
+std::vector<double> Measurements(pyrosim::Instrument& instrument, int count)
+{
+    TComBuf decoder(7);
+    std::vector<double> values;
+    decoder.OnValue = [&](TComBuf*, std::uint8_t channel, double value) {
+        if (channel == 1)
+            values.push_back(value);
+    };
+    for (int i = 0; i < count; ++i)
+        for (auto b : instrument.NextFrames())
+            decoder.AddByte(b);
+    return values;
+}
+
+TEST(Instrument, ScriptedChannelsCarryTheirValuesWithoutWobble)
+{
+    pyrosim::InstrumentState s = TwoModes();
+    s.activeGraphMode = 1;
+    s.rate = 10;
+    s.profiles[0].points = {{0, 1000}, {1, 1100}};
+    s.profiles[2].points = {{0, -1}, {1, -2}};
+    pyrosim::Instrument instrument(s);
+    TComBuf decoder(7);
+    std::map<int, std::vector<double>> values;
+    decoder.OnValue = [&](TComBuf*, std::uint8_t channel, double value) { values[channel].push_back(value); };
+    for (int i = 0; i < 15; ++i)
+        for (auto b : instrument.NextFrames())
+            decoder.AddByte(b);
+    ASSERT_EQ(values[1].size(), 15u);
+    ASSERT_EQ(values[3].size(), 15u);
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_NEAR(values[1][std::size_t(i)], 1000.0 + 10.0 * std::min(i, 10), 0.0005) << i;
+        EXPECT_NEAR(values[3][std::size_t(i)], -1.0 - 0.1 * std::min(i, 10), 0.0005) << i;
+    }
+    // The unscripted channel still moves around its level.
+    ASSERT_EQ(values[2].size(), 15u);
+    EXPECT_NE(*std::min_element(values[2].begin(), values[2].end()),
+              *std::max_element(values[2].begin(), values[2].end()));
+    EXPECT_NEAR(values[2][0], 3100.0, 10.0);
+}
+
+TEST(Instrument, StreamTimeStartsAgainWithEachNewMeasurement)
+{
+    pyrosim::InstrumentState s = TwoModes();
+    s.rate = 10;
+    s.profiles[0].points = {{0, 0}, {100, 1000}};   // the value is ten times the time
+    pyrosim::Instrument instrument(s);
+    using Values = std::vector<double>;
+    EXPECT_EQ(Measurements(instrument, 3), (Values{0, 1, 2}));
+
+    // A start command while the stream runs begins a new measurement.
+    ASSERT_EQ(Decode(instrument.HandleRequest(Request(73, {1}))).result, 0);
+    EXPECT_EQ(Measurements(instrument, 2), (Values{0, 1}));
+
+    // A new rate goes on from the time reached; other changes leave the time.
+    instrument.ChangeState([](pyrosim::InstrumentState& st) { st.rate = 5; });
+    EXPECT_EQ(Measurements(instrument, 3), (Values{2, 4, 6}));
+    instrument.ChangeState([](pyrosim::InstrumentState& st) { st.status = 1; st.temperature = 5; });
+    EXPECT_EQ(Measurements(instrument, 1), (Values{8}));
+
+    // Stopped and started again, by command or by a change of state.
+    ASSERT_EQ(Decode(instrument.HandleRequest(Request(73, {0}))).result, 0);
+    ASSERT_EQ(Decode(instrument.HandleRequest(Request(73, {1}))).result, 0);
+    EXPECT_EQ(Measurements(instrument, 2), (Values{0, 2}));
+    instrument.ChangeState([](pyrosim::InstrumentState& st) { st.streaming = false; });
+    instrument.ChangeState([](pyrosim::InstrumentState& st) { st.streaming = true; });
+    EXPECT_EQ(Measurements(instrument, 1), (Values{0}));
+
+    // A new script starts at its beginning.
+    EXPECT_EQ(Measurements(instrument, 1), (Values{2}));
+    instrument.ChangeState([](pyrosim::InstrumentState& st) { st.profiles[0].points = {{0, 500}, {100, 1500}}; });
+    EXPECT_EQ(Measurements(instrument, 2), (Values{500, 502}));
 }
 
 TEST(Instrument, NoiseSpoilsSomeFrames)

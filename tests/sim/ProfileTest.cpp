@@ -2,6 +2,7 @@
 #include "sim/Instrument.h"
 #include "support/TempExeDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -74,6 +75,61 @@ TEST(Profiles, BadProfilesAreRefused)
     dir.WriteFile("modes.ini", "[GraphModes]\nCount=0\n");
     for (const char* name : {"bytes.ini", "number.ini", "modes.ini", "missing.ini"})
         EXPECT_THROW(pyrosim::LoadProfile(dir.File(name).toStdString()), std::runtime_error) << name;
+}
+
+TEST(Profiles, ReadsTheScriptedChannels)
+{
+    TempExeDir dir;
+    // Keys in any letter case and order; the first of a repeated key counts.
+    dir.WriteFile("p.ini", "[Profile]\nPoint2=2,1100\npoint1=0,1000\nPoint3 = 2 , -900.25\n"
+                           "Ch3Point1=1.5,3\nCH3POINT2=4,5\nRepeat=1\nPoint1=9,9\n");
+    const auto s = pyrosim::LoadProfile(dir.File("p.ini").toStdString());
+    using Points = std::vector<pyrosim::ProfilePoint>;
+    EXPECT_EQ(s.profiles[0].points, (Points{{0, 1000}, {2, 1100}, {2, -900.25}}));
+    EXPECT_FALSE(s.profiles[1].Scripted());
+    EXPECT_EQ(s.profiles[2].points, (Points{{1.5, 3}, {4, 5}}));
+    EXPECT_FALSE(s.profiles[3].Scripted());
+    EXPECT_TRUE(s.profiles[0].repeat);
+    EXPECT_TRUE(s.profiles[2].repeat);
+
+    for (const char* name : {"Piro21", "Piro32", "Piro45"}) {
+        const auto plain = pyrosim::LoadProfile((SourceDir() + "/sim/profiles/" + name + ".ini").toStdString());
+        for (const auto& profile : plain.profiles)
+            EXPECT_FALSE(profile.Scripted()) << name;
+    }
+}
+
+TEST(Profiles, FlawedScriptsAreRefusedNamingTheKey)
+{
+    const struct {
+        const char* section;
+        const char* message;
+    } cases[] = {
+        {"Point1=0;1000\n", "[Profile] Point1=0;1000: needs SECONDS,VALUE"},
+        {"Point1=0\n", "[Profile] Point1=0: needs SECONDS,VALUE"},
+        {"Point1=0,hot\n", "[Profile] Point1=0,hot: needs SECONDS,VALUE"},
+        {"Point1=0,1\nPoint3=2,1\n", "[Profile] Point2 is missing before Point3"},
+        {"Ch2Point2=0,1\n", "[Profile] Ch2Point1 is missing before Ch2Point2"},
+        {"Point1=3,1\nPoint2=2,1\n", "[Profile] Point2: the time 2 s is before the previous point's 3 s"},
+        {"Point1=-0.5,1\n", "[Profile] Point1: the time -0.5 s is not 0 or later"},
+        {"Ch4Point1=0,9000\n", "[Profile] Ch4Point1: the value 9000 is outside -8388.607 to 8388.607"},
+        {"Ch1Point1=0,1\n", "[Profile] Ch1Point1 is not a key of this section"},
+        {"Ch5Point1=0,1\n", "[Profile] Ch5Point1 is not a key of this section"},
+        {"Point0=0,1\n", "[Profile] Point0 is not a key of this section"},
+        {"Piont1=0,1\n", "[Profile] Piont1 is not a key of this section"},
+        {"Point1=0,1\nRepeat=yes\n", "[Profile] Repeat=yes: must be 0 or 1"},
+    };
+    TempExeDir dir;
+    for (const auto& c : cases) {
+        dir.WriteFile("p.ini", QByteArray("[State]\nTemperature=1000\n[Profile]\n") + c.section);
+        try {
+            pyrosim::LoadProfile(dir.File("p.ini").toStdString());
+            ADD_FAILURE() << "accepted: " << c.section;
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message));
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(dir.File("p.ini").toStdString()));
+        }
+    }
 }
 
 }  // namespace

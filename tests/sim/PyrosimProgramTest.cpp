@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -47,6 +49,32 @@ protected:
     }
 
     QString Profile(const char* name) const { return SourceDir() + "/sim/profiles/" + name + ".ini"; }
+
+    // Sends the run-state command; every frame sent before its answer has
+    // reached the receive handler when it returns.
+    int RunState(unsigned char state)
+    {
+        int length = 1;
+        return Command(port, 73, &state, 0, length);
+    }
+
+    // Decodes the stream into `values`, channel by channel.
+    void DecodeInto(TComBuf& decoder, std::map<int, std::vector<double>>& values)
+    {
+        decoder.OnValue = [&values](TComBuf*, std::uint8_t channel, double value) { values[channel].push_back(value); };
+        port.OnReceiveData = [&decoder](TCommPortDriver&, const QByteArray& bytes) {
+            for (char c : bytes)
+                decoder.AddByte(std::uint8_t(c));
+        };
+    }
+
+    bool Receive(const std::vector<double>& values, std::size_t count)
+    {
+        QDeadlineTimer deadline(10000);
+        while (values.size() < count && !deadline.hasExpired())
+            Pump(10);
+        return values.size() >= count;
+    }
 
     QProcess process;
     QString devicePath;
@@ -123,6 +151,80 @@ TEST_F(PyrosimProgram, SilentFaultGivesNoAnswer)
     TPiroSignature signature;
     ReadSignature(port, signature);
     EXPECT_EQ(signature.TypeNum, 0);
+}
+
+TEST_F(PyrosimProgram, CommandLineScriptRepeats)
+{
+    // 100 measurements a period: up by 1 each, back to 1000 at every start.
+    Start({"--profile", Profile("Piro21"), "--rate", "200", "--profile-points", "0:1000,0.5:1100",
+           "--profile-repeat"});
+    TComBuf decoder(7);
+    std::map<int, std::vector<double>> values;
+    DecodeInto(decoder, values);
+    // The stream ran before the port was open: a stop and a start make the
+    // next frame the first of a measurement.
+    ASSERT_EQ(RunState(0), vendrix::Ok);
+    values.clear();
+    ASSERT_EQ(RunState(1), vendrix::Ok);
+    ASSERT_TRUE(Receive(values[1], 250));
+    for (std::size_t i = 0; i < 250; ++i)
+        ASSERT_NEAR(values[1][i], 1000.0 + double(i % 100), 0.0005) << "measurement " << i;
+    EXPECT_EQ(decoder.BadCount(), 0);
+}
+
+TEST_F(PyrosimProgram, CommandLineScriptReplacesTheProfilesOwnForItsChannel)
+{
+    dir.WriteFile("two.ini", "[Signature]\nTypeNum=45\n[GraphModes]\nCount=1\nMode0Channels=2\n"
+                             "[State]\nStreaming=0\n"
+                             "[Profile]\nPoint1=0,5\nCh2Point1=0,-1\nCh2Point2=0.1,-2\n");
+    Start({"--profile", dir.File("two.ini"), "--rate", "100", "--profile-points", "1=0:-100,1:100"});
+    TComBuf decoder(7);
+    std::map<int, std::vector<double>> values;
+    DecodeInto(decoder, values);
+    ASSERT_EQ(RunState(1), vendrix::Ok);
+    ASSERT_TRUE(Receive(values[2], 120));
+    ASSERT_GE(values[1].size(), 120u);
+    for (std::size_t i = 0; i < 120; ++i) {
+        ASSERT_NEAR(values[1][i], i < 100 ? -100.0 + 2.0 * double(i) : 100.0, 0.0005) << "measurement " << i;
+        ASSERT_NEAR(values[2][i], i < 10 ? -1.0 - 0.1 * double(i) : -2.0, 0.0005) << "measurement " << i;
+    }
+}
+
+TEST(PyrosimArguments, HelpDescribesTheScriptOptions)
+{
+    QProcess process;
+    process.start(BuildBinDir() + "/pyrosim", {"--help"});
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString help = QString::fromUtf8(process.readAllStandardOutput());
+    for (const char* text : {"--profile-points [CHANNEL=]SECONDS:VALUE", "--profile-repeat", "[Profile]"})
+        EXPECT_TRUE(help.contains(QLatin1String(text))) << text;
+}
+
+TEST(PyrosimArguments, FlawedScriptsAreRefusedNamingTheOptionOrKey)
+{
+    TempExeDir dir;
+    dir.WriteFile("gap.ini", "[Profile]\nPoint1=0,1\nPoint3=2,1\n");
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"--pty", "--profile-points", "0:1,1"}, 2, "pyrosim: --profile-points 0:1,1: point 2 \"1\" is not SECONDS:VALUE"},
+        {{"--pty", "--profile-points", "1:5,0:5"}, 2, "--profile-points 1:5,0:5: point 2 \"0:5\": the time 0 s is before"},
+        {{"--pty", "--profile-points", "9=0:1"}, 2, "--profile-points 9=0:1: the channel \"9\" is not 1 to 4"},
+        {{"--pty", "--profile-points", "0:10000"}, 2, "the value 10000 is outside"},
+        {{"--pty", "--profile-points"}, 2, "usage: pyrosim"},
+        {{"--pty", "--profile", dir.File("gap.ini")}, 1, "[Profile] Point2 is missing before Point3"},
+    };
+    for (const auto& c : cases) {
+        QProcess process;
+        process.start(BuildBinDir() + "/pyrosim", c.arguments);
+        ASSERT_TRUE(process.waitForFinished(5000));
+        EXPECT_EQ(process.exitCode(), c.exitCode) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(QString::fromUtf8(c.message)))
+            << c.arguments.join(' ').toStdString();
+    }
 }
 
 TEST(PyrosimArguments, WrongArgumentsAreRefused)

@@ -15,13 +15,15 @@ QString ProfilePath(const QString& profile)
 }
 }  // namespace
 
-Pyrosim::Pyrosim(const QString& profile, int rate)
+Pyrosim::Pyrosim(const QString& profile, int rate, const std::function<void(pyrosim::InstrumentState&)>& setUp)
 {
     pyrosim::InstrumentState state = pyrosim::LoadProfile(ProfilePath(profile).toStdString());
     if (rate > 0) {
         state.rate = rate;
         state.rateFollowsSpeed = false;
     }
+    if (setUp)
+        setUp(state);
     instrument_ = std::make_unique<pyrosim::Instrument>(std::move(state));
     instrument_->OpenPty();
     thread_ = std::thread([this] { instrument_->Run(); });

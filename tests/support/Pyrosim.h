@@ -8,6 +8,21 @@
 //   sim.SetFaults(Pyrosim::Silent());
 //   sim.ChangeState([](pyrosim::InstrumentState& s) { s.status = 0x05; });
 //
+// A scripted measurement: the stream waits for its start command, channel 1
+// ramps from 1000 to 1100 in 2 s, steps to 900 and holds there.
+//
+//   Pyrosim sim("Piro21", 100, [](pyrosim::InstrumentState& s) {
+//       s.streaming = false;
+//       s.profiles[0].points = {{0, 1000}, {2, 1100}, {2, 900}};
+//   });
+//   ... open the port, send the start command (73, byte 1) ...
+//
+// Every frame after the start command's answer is the script's: the
+// measurement with index i (one frame per channel, channel 1 first) is at
+// i / rate seconds and carries the script's value at that time, to 0.001.
+// Each start command, a change of the profiles and a stream switched on by
+// ChangeState begin again at 0 s.
+//
 // The three profiles match data/ini/Piro21.pir, Piro32.pir and Piro45.pir;
 // docs/protocol.md lists the commands the instrument answers.
 #include "sim/Instrument.h"
@@ -23,8 +38,10 @@ class Pyrosim {
 public:
     // `profile` is a profile name of sim/profiles ("Piro21", "Piro32",
     // "Piro45") or a path to an INI file. `rate` overrides the profile's
-    // frames per second; 0 keeps it.
-    explicit Pyrosim(const QString& profile = QStringLiteral("Piro21"), int rate = 0);
+    // frames per second; 0 keeps it. `setUp` changes the loaded state
+    // before the instrument sends anything.
+    explicit Pyrosim(const QString& profile = QStringLiteral("Piro21"), int rate = 0,
+                     const std::function<void(pyrosim::InstrumentState&)>& setUp = {});
     ~Pyrosim();
     Pyrosim(const Pyrosim&) = delete;
     Pyrosim& operator=(const Pyrosim&) = delete;

@@ -41,6 +41,10 @@ public:
     TGraphLine* FindLine(const QString& name) const;
     const std::vector<TGraphLine*>& Lines() const { return lines_; }
 
+    // The plotting component itself, for what draws on the plot beside the
+    // lines (the limit lines).
+    QCustomPlot* CustomPlot() const { return plot_; }
+
     QColor FieldColor() const;
     void SetFieldColor(const QColor& color);
 

@@ -4,10 +4,13 @@
 // point and the graph settings of ProgSet.ini. It receives no data itself:
 // the measurement control appends points to Line1..Line4 and the archive
 // commands fill them from files. Closing the window only hides it.
+#include "core/AlarmLimits.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "graph/GraphLine.h"
 #include "graph/GraphPlot.h"
@@ -24,6 +27,7 @@ class TColorSwatch;
 class TCommPortDriver;
 class TLEDLabel;
 class TPeriodPanel;
+class TLimitLines;
 struct TGraphMode;
 
 // The status bar's read-out for a point of the plot.
@@ -110,6 +114,11 @@ public:
     void ReadGraphSet();
     void SaveGraphSet();
 
+    // The channels' alarm limits, drawn as lines (read from ProgSet.ini when
+    // the window is created).
+    void SetAlarmLimits(const TAlarmLimits& limits);
+    const TAlarmLimits& AlarmLimits() const;
+
     // Auto-shift: keeps the followed line's newest point in view.
     void NotRunAway();
 
@@ -172,6 +181,7 @@ private:
     TPeriodPanel* PeriodPanel_ = nullptr;
     std::array<TGLine, 4> lines_{};
     bool linesCreated_ = false;
+    std::unique_ptr<TLimitLines> limitLines_;
 
     int AutoLine_ = 0;
     bool mouseDown_ = false;

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -239,4 +241,29 @@ QString IsoDateTimeText(TDateTime value)
     if (!WriteIsoDateTime(value, text))
         return QString();
     return QString::fromLatin1(text, kIsoDateTimeLength);
+}
+
+QString FormatIso8601(TDateTime value)
+{
+    constexpr int kOffsetLength = 6;
+    char text[kIsoDateTimeLength + kOffsetLength];
+    if (!WriteIsoDateTime(value, text))
+        return QString();
+    const DayAndTime parts = Split(value);
+    // The offset holds for a whole local minute (zones change on minute
+    // borders); the publisher formats hundreds of times a second.
+    thread_local qint64 cachedMinute = std::numeric_limits<qint64>::min();
+    thread_local int cachedOffset = 0;
+    const qint64 minute = parts.day * 1440 + parts.msecs / 60000;
+    if (minute != cachedMinute) {
+        cachedOffset = DateTimeToQDateTime(value).offsetFromUtc();
+        cachedMinute = minute;
+    }
+    const int offsetMinutes = std::abs(cachedOffset) / 60;
+    char* offset = text + kIsoDateTimeLength;
+    offset[0] = cachedOffset < 0 ? '-' : '+';
+    WriteDigits(offset + 1, offsetMinutes / 60, 2);
+    offset[3] = ':';
+    WriteDigits(offset + 4, offsetMinutes % 60, 2);
+    return QString::fromLatin1(text, kIsoDateTimeLength + kOffsetLength);
 }

@@ -37,5 +37,10 @@ QString IsoDateTimeText(TDateTime value);
 // "hh.mm.ss" as "hh.mm.ss").
 QString FormatDateTime(const QString& qtFormat, TDateTime value);
 
+// ISO 8601 local time with milliseconds and the offset from UTC that the
+// local zone has at that moment: "2026-12-13T14:05:33.120+03:00"; empty
+// outside the years 1 to 9999, as IsoDateTimeText.
+QString FormatIso8601(TDateTime value);
+
 // Tests set the clock; an empty function gives the real clock back.
 void SetClock(std::function<QDateTime()> clock);

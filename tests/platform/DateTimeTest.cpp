@@ -164,3 +164,33 @@ TEST_F(DateTimeTest, ValuesBeyondAnyCalendarFormatAsTheEpoch)
     EXPECT_EQ(FormatDateTime(QStringLiteral("hh:mm:ss"), 1e300), "00:00:00");
     EXPECT_EQ(DateTimeToQDate(-1e300), QDate(1899, 12, 30));
 }
+
+TEST_F(DateTimeTest, Iso8601CarriesTheMillisecondsAndTheLocalOffsetOfThatMoment)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    // The offset is read once per local minute, as the clock does: each
+    // zone here has a minute of its own.
+    const struct {
+        const char* zone;
+        QDateTime local;
+        const char* text;
+    } cases[] = {
+        {"Europe/Moscow", {QDate(2026, 12, 13), QTime(14, 5, 33, 120)}, "2026-12-13T14:05:33.120+03:00"},
+        {"Europe/Berlin", {QDate(2026, 12, 13), QTime(14, 6, 0, 5)}, "2026-12-13T14:06:00.005+01:00"},
+        {"Europe/Berlin", {QDate(2026, 7, 13), QTime(23, 59, 59, 999)}, "2026-07-13T23:59:59.999+02:00"},
+        {"America/St_Johns", {QDate(2026, 12, 13), QTime(0, 0)}, "2026-12-13T00:00:00.000-03:30"},
+        {"UTC", {QDate(1999, 1, 2), QTime(3, 4, 5, 6)}, "1999-01-02T03:04:05.006+00:00"},
+    };
+    for (const auto& c : cases) {
+        qputenv("TZ", c.zone);
+        tzset();
+        const TDateTime value = QDateToDateTime(c.local.date()) + QTimeToDateTime(c.local.time());
+        EXPECT_EQ(FormatIso8601(value), QString::fromLatin1(c.text)) << c.zone;
+        EXPECT_EQ(FormatIso8601(value), QString::fromLatin1(c.text)) << c.zone << ", read again";
+    }
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
+    tzset();
+}

@@ -5,8 +5,8 @@
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
 #
-# Targets: frames answer inifile description archive cp1251 aproctable (all by
-# default).
+# Targets: frames answer inifile description archive tables cp1251 aproctable
+# (all by default).
 # New inputs that reach new code go to build-fuzz/corpus/<target>; the seed
 # corpus in fuzz/corpus is only read. A failing input is kept as
 # build-fuzz/findings/<target>/crash-*, timeout-* or leak-*; replay it with
@@ -19,7 +19,7 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(frames answer inifile description archive cp1251 aproctable)
+  targets=(frames answer inifile description archive tables cp1251 aproctable)
 fi
 
 # Only the libraries the targets call are built, optimised a little and with
@@ -30,9 +30,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLA
   -DCMAKE_CXX_COMPILER=clang++-14 -DCALORIVA_FUZZ=ON -DCALORIVA_TESTS=OFF -DCALORIVA_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" -j2 --target fuzz_targets
 
-declare -A dict=([inifile]=ini [aproctable]=ini [description]=ini [archive]=archive [answer]=answer [frames]=frames)
+declare -A dict=([inifile]=ini [aproctable]=ini [description]=ini [archive]=archive [tables]=archive [answer]=answer [frames]=frames)
 # A file written moments ago is read again for every key: keep them small.
-declare -A maxlen=([frames]=4096 [answer]=2048 [inifile]=4096 [description]=4096 [archive]=8192 [cp1251]=4096 [aproctable]=4096)
+declare -A maxlen=([frames]=4096 [answer]=2048 [inifile]=4096 [description]=4096 [archive]=8192 [tables]=8192 [cp1251]=4096 [aproctable]=4096)
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"

@@ -12,6 +12,8 @@ packages=(
   cups printer-driver-cups-pdf poppler-utils python3-xlrd
   # The recorder as a service, plant publishing and the new exports.
   libsystemd-dev libmosquitto-dev mosquitto mosquitto-clients libxlsxwriter-dev
+  # The broker's TLS certificates in the tests, and the time zones they format in.
+  openssl tzdata
   python3-openpyxl python3-numpy lintian
   # systemd's check of the recorder's service, and the manual page it names.
   systemd man-db

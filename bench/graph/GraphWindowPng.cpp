@@ -1,14 +1,19 @@
 // Shows the graph window offscreen with four filled lines and saves it as a
-// PNG: graph_window_png OUTPUT.png
+// PNG; with a second name, also the window with a period marked and its
+// statistics panel open:
+//   graph_window_png OUTPUT.png [STATISTICS.png]
 #include "core/AppState.h"
 #include "device/GraphMode.h"
 #include "graph/Graphic.h"
+#include "graph/PeriodPanel.h"
 #include "platform/DateTime.h"
 #include "platform/LEDLabel.h"
 #include "WindowPicture.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <cmath>
@@ -16,8 +21,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: graph_window_png OUTPUT.png\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: graph_window_png OUTPUT.png [STATISTICS.png]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -25,6 +30,11 @@ int main(int argc, char** argv)
     InitAppState();
     QTemporaryDir exeDir;
     ExeDir = exeDir.path();
+    QDir(ExeDir).mkpath(QStringLiteral("ini"));
+    QFile limits(ExeDir + QStringLiteral("/ini/ProgSet.ini"));
+    if (limits.open(QIODevice::WriteOnly))
+        limits.write("[Alarms]\r\nCh1High=750\r\nCh1Low=500\r\nCh2High=440\r\n");
+    limits.close();
     SetClock([] { return QDateTime(QDate(2025, 12, 9), QTime(14, 5, 0)); });
 
     int status = 0;
@@ -61,6 +71,14 @@ int main(int argc, char** argv)
         w.show();
         if (!SavePicture(w, QString::fromLocal8Bit(argv[1])))
             status = 1;
+        if (argc == 3) {
+            w.cbAutoDrag()->setChecked(false);
+            w.cbAutoDragClick();
+            w.resize(1100, 800);
+            w.PeriodPanel()->SetPeriod(start + 8 * second, start + 41 * second);
+            if (!SavePicture(w, QString::fromLocal8Bit(argv[2])))
+                status = 1;
+        }
     }
     SetClock({});
     DoneAppState();

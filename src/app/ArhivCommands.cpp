@@ -20,6 +20,12 @@ QString ArhDayMask(const QString& arhivDir, TDateTime day)
     return ArhDayFolder(arhivDir, day) + QStringLiteral("/*.prv");
 }
 
+QString TableFileFilter(TTableFormat format)
+{
+    const QString mask = QLatin1Char('*') + TableFileExtension(format);
+    return mask + QLatin1Char('|') + mask + QStringLiteral("|Все файлы|*.*");
+}
+
 QString ArhSaveFileName(const QString& chosen) { return ChangeFileExt(chosen, QStringLiteral(".prv")); }
 
 TGraphMode ArhSaveHead(const TGModes& modes)

@@ -4,6 +4,7 @@
 // recording with its companion file, and sorting a file's points onto the
 // graph's lines.
 #include "archive/ArhTypes.h"
+#include "export/TableWriter.h"
 #include "device/GraphMode.h"
 #include "platform/DateTime.h"
 
@@ -13,6 +14,9 @@
 
 // Both file dialogs: archive files, or all files.
 inline const QString kArhFileFilter = QStringLiteral("*.prv|*.prv|Все файлы|*.*");
+// The dialogs that save a table: "*.csv|*.csv|Все файлы|*.*" and the same
+// for .xlsx.
+QString TableFileFilter(TTableFormat format);
 
 // The day folder of `day` under the archive folder ("<dir>/25.12.07").
 QString ArhDayFolder(const QString& arhivDir, TDateTime day);

@@ -46,6 +46,7 @@ TArhivForm::TArhivForm(TfrmMain* owner)
     buttons->addStretch(1);
     buttons->addWidget(CancelButton_);
     root->addLayout(buttons);
+    root->addWidget(BuildTableButtons());
 
     connect(MonthCalendar1_, &QCalendarWidget::clicked, this, &TArhivForm::MonthCalendar1Click);
     connect(MonthCalendar1_, &QCalendarWidget::selectionChanged, this, &TArhivForm::MonthCalendar1Click);

@@ -110,6 +110,7 @@ void TfrmMain::LoadArhToGraph(const QString& fileName)
     Graphic_->SetUpMash();
     UpdateFileActions();
     Graphic_->update();
+    loadedFile_ = fileName;
     FileLoaded = true;
     if (arh.IncompleteLine > 0)
         MessageDlg(IncompleteEndText(fileName, arh.IncompleteLine), DlgType::Warning, MsgButtons::OK);

@@ -34,6 +34,7 @@ struct TPortMapping;
 class TLEDLabel;
 class TMFPrintDlg;
 class TRxSpinEdit;
+enum class TTableFormat;
 
 // Hints (tool tips) on or off for the whole application.
 void SetShowHints(bool show);
@@ -90,6 +91,7 @@ public:
     // Recorded files: puts a file's lines into the graph window (the open
     // command and the archive browser); errors reach the user.
     void LoadArhToGraph(const QString& fileName);
+    const QString& LoadedFile() const { return loadedFile_; }
 
     // Correction coefficient
     bool ReadBlackOrder();
@@ -139,6 +141,8 @@ public:
     QAction* actFileOpen = nullptr;
     QAction* actFileSave = nullptr;
     QAction* actExcelExport = nullptr;
+    QAction* actCsvExport = nullptr;
+    QAction* actXlsxExport = nullptr;
     QAction* FileArhiv = nullptr;
     QAction* FilePrintSetup = nullptr;
     QAction* FilePrint = nullptr;
@@ -241,6 +245,8 @@ public slots:
     void actFileSaveExecute();
     void FileArhivExecute();
     void actExcelExportExecute();
+    void actCsvExportExecute();
+    void actXlsxExportExecute();
     // Printing the graph
     void FilePrintExecute();
     void FilePrintSetupExecute();
@@ -285,11 +291,17 @@ private:
     // machine's ports once for the menu and for its own captions.
     void ShowPortMappings(const std::array<TPortMapping, 4>& mappings);
 
+    // The graph's lines as a CSV or .xlsx table, to a file the user chooses.
+    void ExportGraphTable(TTableFormat format);
+
     enum class AfterPlugin { Nothing, AttachAlways, AttachWhileMeasuring };
     void RunPlugin(const QString& libraryName, AfterPlugin after);
 
     TGraphic* Graphic_ = nullptr;
     TMFPrintDlg* PrintDlg_ = nullptr;
+    // The file the graph's lines were last loaded from; its day folder
+    // dates their times of day while FileLoaded is set.
+    QString loadedFile_;
     int Precision_ = 2;
     bool shown_ = false;
     // While FindDevice runs: the scan's wait for a signature to begin, from

@@ -94,6 +94,8 @@ void TfrmMain::BuildActions()
     actFileSave = NewAction("actFileSave", "&Сохранить", "Сохранить  файл", QKeySequence("Ctrl+S"));
     actFileSave->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
     actExcelExport = NewAction("actExcelExport", "Экспортировать в &Excel");
+    actCsvExport = NewAction("actCsvExport", "Экспортировать в CSV", "Экспортировать линии графика в таблицу CSV");
+    actXlsxExport = NewAction("actXlsxExport", "Экспортировать в .xlsx", "Экспортировать линии графика в книгу .xlsx");
     FileArhiv = NewAction("FileArhiv", "&Архив", "Архив", QKeySequence("Ctrl+A"));
     FileArhiv->setIcon(st->standardIcon(QStyle::SP_DirIcon));
     FilePrintSetup = NewAction("FilePrintSetup", "Настройка принтера", "Настройки принтера");
@@ -147,7 +149,7 @@ void TfrmMain::BuildActions()
 
     const QColor blue(40, 90, 170), green(40, 130, 70), brown(150, 80, 30);
     const std::pair<QAction*, const char*> glyphs[] = {
-        {actExcelExport, "XLS"}, {FilePrint, "Пч"}, {actGraph, "Гр"}, {actConnectQuolity, "КС"},
+        {actExcelExport, "XLS"}, {actCsvExport, "CSV"}, {actXlsxExport, "xlsx"}, {FilePrint, "Пч"}, {actGraph, "Гр"}, {actConnectQuolity, "КС"},
         {actPiroSettings, "НП"}, {actRegulSet, "КР"}, {actPidRegul, "ПИД"}, {actTestCurrent, "ТТ"},
         {actTimeSinhro, "СВ"}, {actProgSet, "Нп"}, {actPlantSet, "ЗН"}, {actUserSetCode, "Кл"},
         {actOpenAddFunc, "ДФ"}, {actReadNote, "Бл"},
@@ -182,6 +184,8 @@ void TfrmMain::BuildActions()
     connect(actFileSave, &QAction::triggered, this, &TfrmMain::actFileSaveExecute);
     connect(FileArhiv, &QAction::triggered, this, &TfrmMain::FileArhivExecute);
     connect(actExcelExport, &QAction::triggered, this, &TfrmMain::actExcelExportExecute);
+    connect(actCsvExport, &QAction::triggered, this, &TfrmMain::actCsvExportExecute);
+    connect(actXlsxExport, &QAction::triggered, this, &TfrmMain::actXlsxExportExecute);
     connect(FilePrint, &QAction::triggered, this, &TfrmMain::FilePrintExecute);
     connect(FilePrintSetup, &QAction::triggered, this, &TfrmMain::FilePrintSetupExecute);
     connect(FileExit, &QAction::triggered, this, &QWidget::close);
@@ -207,7 +211,7 @@ void TfrmMain::BuildActions()
 void TfrmMain::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu("Файл");
-    file->addActions({actFileOpen, actFileSave, actExcelExport, FileArhiv});
+    file->addActions({actFileOpen, actFileSave, actExcelExport, actCsvExport, actXlsxExport, FileArhiv});
     file->addSeparator();
     file->addActions({FilePrintSetup, FilePrint});
     file->addSeparator();
@@ -280,7 +284,8 @@ void TfrmMain::FillGraphToolBar()
     if (!bar)
         return;
     bar->clear();
-    bar->addActions({actFileOpen, actFileSave, actExcelExport, FilePrint, FileArhiv, actClear});
+    bar->addActions({actFileOpen, actFileSave, actExcelExport, actCsvExport, actXlsxExport, FilePrint, FileArhiv,
+                     actClear});
     bar->addSeparator();
     bar->addActions({actStart, actStop});
     bar->addSeparator();

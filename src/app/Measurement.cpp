@@ -258,6 +258,8 @@ void TfrmMain::actClearExecute()
     }
     actFileSave->setEnabled(false);
     actExcelExport->setEnabled(false);
+    actCsvExport->setEnabled(false);
+    actXlsxExport->setEnabled(false);
 }
 
 void TfrmMain::btnClearTmaxClick()
@@ -322,6 +324,8 @@ void TfrmMain::UpdateFileActions()
     actFileOpen->setEnabled(!IsMeasuring);
     actFileSave->setEnabled(!IsMeasuring && hasData);
     actExcelExport->setEnabled(!IsMeasuring && hasData);
+    actCsvExport->setEnabled(!IsMeasuring && hasData);
+    actXlsxExport->setEnabled(!IsMeasuring && hasData);
     actGraph->setEnabled(hasData || open);
     actClear->setEnabled(hasData || open);
     FilePrint->setEnabled(hasData || open);

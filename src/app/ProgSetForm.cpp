@@ -114,6 +114,22 @@ TProgSetForm::TProgSetForm(TfrmMain* main, QWidget* parent)
     netLayout->addRow(QStringLiteral("Порт сервера:"), meServerPort);
     netLayout->addRow(QStringLiteral("Порт клиента:"), meClientPort);
 
+    BuildMqttPage();
+    BuildAlarmsPage();
+    // Each item shows its page; the publishing and alarm pages sit below
+    // the items they belong with.
+    const std::pair<QTreeWidgetItem*, QWidget*> items[] = {
+        {TreeView1->topLevelItem(0), MainPage},
+        {TreeView1->topLevelItem(1), FoldersPage},
+        {TreeView1->topLevelItem(2), IndicatorPage},
+        {new QTreeWidgetItem(TreeView1->topLevelItem(0), QStringList{QStringLiteral("Публикация MQTT")}), MqttPage},
+        {new QTreeWidgetItem(TreeView1->topLevelItem(2), QStringList{QStringLiteral("Пределы и тревоги")}),
+         AlarmsPage},
+    };
+    for (const auto& [item, page] : items)
+        item->setData(0, Qt::UserRole, Pages->indexOf(page));
+    TreeView1->expandAll();
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
@@ -154,6 +170,7 @@ void TProgSetForm::FormCreate()
     deArhivDir->setText(ArhivDir);
     meServerPort->setText(s.ServerPort);
     meClientPort->setText(s.ClientPort);
+    LoadPlantPages();
     // The recording switch cannot change during a measurement.
     cbAutoSave->setEnabled(!IsMeasuring);
     AutoSave = cbAutoSave->isChecked();
@@ -175,10 +192,9 @@ void TProgSetForm::FormShow()
 
 void TProgSetForm::TreeView1Change()
 {
-    QWidget* const pages[] = {MainPage, FoldersPage, IndicatorPage};
-    const int index = TreeView1->indexOfTopLevelItem(TreeView1->currentItem());
-    if (index >= 0 && index < int(std::size(pages)))
-        Pages->setCurrentWidget(pages[index]);
+    const QTreeWidgetItem* item = TreeView1->currentItem();
+    if (QWidget* page = item ? Pages->widget(item->data(0, Qt::UserRole).toInt()) : nullptr)
+        Pages->setCurrentWidget(page);
 }
 
 bool TProgSetForm::eventFilter(QObject* watched, QEvent* event)
@@ -218,6 +234,10 @@ void TProgSetForm::deArhivDirButtonClick()
 
 void TProgSetForm::ApplyBtnClick()
 {
+    TAlarmLimits alarms;
+    if (!AlarmsFromPage(alarms))
+        return;
+    const TMqttSettings mqtt = MqttFromPage();
     // "Применить" pressed with Enter has not left the folder edit.
     deArhivDirExit();
     TProgSetDialogSettings s;
@@ -227,7 +247,7 @@ void TProgSetForm::ApplyBtnClick()
     s.Nums = seNums->value();
     s.ServerPort = NetPortText(meServerPort->text());
     s.ClientPort = NetPortText(meClientPort->text());
-    if (!WriteProgSetDialogSettings(ExeDir, deArhivDir->text(), s)) {
+    if (!WriteProgSetDialogSettings(ExeDir, deArhivDir->text(), s) || !SavePlantPages(mqtt, alarms)) {
         MessageDlg(QStringLiteral("Не удалось записать настройки в файл ") + ProgSetFileName(ExeDir),
                    DlgType::Error, MsgButtons::OK);
         return;
@@ -237,5 +257,7 @@ void TProgSetForm::ApplyBtnClick()
     SetShowHints(s.ShowHints);
     NotConfirmClose = s.NotConfirmClose;
     AutoSave = s.AutoSave;
+    if (main_ && main_->Graphic())
+        main_->Graphic()->SetAlarmLimits(alarms);
     accept();
 }

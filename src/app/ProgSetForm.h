@@ -1,15 +1,23 @@
 #pragma once
 // The program settings dialog "Настройка программы": hints, the exit
-// question, automatic recording, the archive folder and the decimals of the
-// indicator, read from ini/ProgSet.ini when the dialog is created and
-// written back by "Применить". Creating it sets the program-wide recording
+// question, automatic recording, the archive folder, the decimals of the
+// indicator, publishing to an MQTT broker and the channels' alarm limits,
+// read from ini/ProgSet.ini when the dialog is created and written back by
+// "Применить". Creating it sets the program-wide recording
 // switch from the file, so the instance the start-up creates (and never
 // shows) gives AutoSave its first value. Leaving the folder edit switches
 // the program's archive folder at once.
+#include "core/AlarmLimits.h"
+#include "core/MqttSettings.h"
+
 #include <QDialog>
 #include <QString>
 
+#include <array>
+
 class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -34,6 +42,8 @@ public:
     QWidget* FoldersPage = nullptr;
     QWidget* IndicatorPage = nullptr;
     QWidget* NetPage = nullptr;   // carries the net ports through; never shown
+    QWidget* MqttPage = nullptr;
+    QWidget* AlarmsPage = nullptr;
     QCheckBox* cbShowHints = nullptr;
     QCheckBox* cbNotConfirmClose = nullptr;
     QCheckBox* cbAutoSave = nullptr;
@@ -42,6 +52,24 @@ public:
     QSpinBox* seNums = nullptr;
     QLineEdit* meServerPort = nullptr;
     QLineEdit* meClientPort = nullptr;
+    // Section [Mqtt].
+    QCheckBox* cbMqttEnabled = nullptr;
+    QLineEdit* edMqttHost = nullptr;
+    QSpinBox* seMqttPort = nullptr;
+    QLineEdit* edMqttClientId = nullptr;
+    QLineEdit* edMqttUser = nullptr;
+    QLineEdit* edMqttPassword = nullptr;
+    QLineEdit* edMqttCaFile = nullptr;
+    QToolButton* edMqttCaFileButton = nullptr;
+    QLineEdit* edMqttPrefix = nullptr;
+    QComboBox* cbMqttQos = nullptr;
+    QDoubleSpinBox* seMqttMaxRate = nullptr;
+    QSpinBox* seMqttQueueSize = nullptr;
+    // Section [Alarms], channels 1..4 at 0..3; an empty limit is no limit.
+    std::array<QLineEdit*, 4> edAlarmHigh{};
+    std::array<QLineEdit*, 4> edAlarmLow{};
+    std::array<QLineEdit*, 4> edAlarmHysteresis{};
+    std::array<QSpinBox*, 4> seAlarmDelay{};
     QPushButton* CancelBtn = nullptr;
     QPushButton* ApplyBtn = nullptr;
 
@@ -55,6 +83,7 @@ public slots:
     // the current archive folder back into the edit without a word.
     void deArhivDirExit();
     void deArhivDirButtonClick();
+    void edMqttCaFileButtonClick();
     void ApplyBtnClick();
 
 protected:
@@ -65,6 +94,21 @@ private:
     void FormCreate();
     void FormShow();
     QWidget* NewPage(const QString& name);
+    // The publishing and alarm pages (ProgSetPlantPages.cpp).
+    void BuildMqttPage();
+    void BuildAlarmsPage();
+    void LoadPlantPages();
+    TMqttSettings MqttFromPage() const;
+    // False, with the message shown and the field focused, when a limit is
+    // not a number or a low limit lies above the high one.
+    bool AlarmsFromPage(TAlarmLimits& limits);
+    // Writes the sections whose page the user changed; false when the file
+    // could not be written.
+    bool SavePlantPages(const TMqttSettings& mqtt, const TAlarmLimits& alarms);
 
     TfrmMain* main_;
+    // The two sections as the dialog found them: unchanged pages are not
+    // written, so the file keeps its lines as they were.
+    TMqttSettings loadedMqtt_;
+    TAlarmLimits loadedAlarms_;
 };

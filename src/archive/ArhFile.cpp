@@ -31,7 +31,8 @@ QString SystemMessage(int error) { return qt_error_string(error); }
 
 EInOutError SystemError(int error) { return EInOutError(SystemMessage(error), error); }
 
-// What the user reads when a file is not an archive: the file and the line.
+} // namespace
+
 QString NotAnArchiveText(const QString& fileName, const EArhTextError& e)
 {
     return QStringLiteral("Файл %1 не является файлом архива или повреждён: строка %2 - %3.")
@@ -39,8 +40,6 @@ QString NotAnArchiveText(const QString& fileName, const EArhTextError& e)
         .arg(e.Line())
         .arg(e.What());
 }
-
-} // namespace
 
 QString IncompleteEndText(const QString& fileName, int line)
 {

@@ -24,11 +24,14 @@
 #include <memory>
 #include <optional>
 
+class EArhTextError;
 class TArhTextReader;
 
 // What the user reads about a file that ends in an incomplete record (a
 // recording cut short), which was left out.
 QString IncompleteEndText(const QString& fileName, int line);
+// What the user reads when a file is not an archive: the file and the line.
+QString NotAnArchiveText(const QString& fileName, const EArhTextError& e);
 
 class TArhFile {
 public:

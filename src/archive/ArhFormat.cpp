@@ -206,10 +206,12 @@ std::string_view TArhTextReader::ReadToken(int maxLength)
 }
 
 template <typename T>
-bool TArhTextReader::ReadNumber(T& value)
+bool TArhTextReader::ReadNumber(T& value, std::string* text)
 {
     constexpr bool integer = std::is_same_v<T, int>;
     const std::string_view token = ReadToken(integer ? kIntegerTokenMax : kRealTokenMax);
+    if (text)
+        text->assign(token.data(), token.size());
     if (token.empty()) {
         value = 0;
         return false;
@@ -258,18 +260,28 @@ void TArhTextReader::ReadHead(TGraphMode& mode)
 
 int TArhTextReader::ReadPoints(std::vector<TArhLine>& points)
 {
-    while (!Eof()) {
-        TArhLine point;
-        int channel = 0;
-        // Blanks and line breaks after the last record are no record.
-        if (!ReadNumber(channel))
-            return 0;
-        const int line = tokenLine_;
-        point.Channel = static_cast<std::uint8_t>(channel & 0xFF);
-        if (!ReadNumber(point.Time) || !ReadNumber(point.Value))
-            return line;
-        SkipLine();
+    TArhLine point;
+    int incompleteLine = 0;
+    while (ReadPoint(point, nullptr, incompleteLine))
         points.push_back(point);
+    return incompleteLine;
+}
+
+bool TArhTextReader::ReadPoint(TArhLine& point, std::string* valueText, int& incompleteLine)
+{
+    incompleteLine = 0;
+    if (Eof())
+        return false;
+    int channel = 0;
+    // Blanks and line breaks after the last record are no record.
+    if (!ReadNumber(channel))
+        return false;
+    const int line = tokenLine_;
+    point.Channel = static_cast<std::uint8_t>(channel & 0xFF);
+    if (!ReadNumber(point.Time) || !ReadNumber(point.Value, valueText)) {
+        incompleteLine = line;
+        return false;
     }
-    return 0;
+    SkipLine();
+    return true;
 }

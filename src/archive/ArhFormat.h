@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,14 @@ public:
     // before all three numbers is left out; the result is its text line,
     // or 0 when the file ends in whole records.
     int ReadPoints(std::vector<TArhLine>& points);
+    // The next record as ReadPoints reads them, and with `valueText` the
+    // value's text as the file writes it ("234.50000"). False at the end of
+    // the file; `incompleteLine` then holds what ReadPoints returns.
+    bool ReadPoint(TArhLine& point, std::string* valueText, int& incompleteLine);
+    // Bytes of the device consumed so far.
+    qint64 Position() const { return device_.pos() - (chunk_.size() - pos_); }
+    // The text line of the number read last, counted from 1.
+    int TokenLine() const { return tokenLine_; }
 
 private:
     // Longest number token of all: reals may have 64 characters, integers 32.
@@ -78,8 +87,9 @@ private:
     // lone LF each end one line.
     void PassLineEnd(char c);
     // The next number, false when only blanks are left before the end.
+    // `text`, where given, receives the number's text.
     template <typename T>
-    bool ReadNumber(T& value);
+    bool ReadNumber(T& value, std::string* text = nullptr);
     // The token in place in the chunk, or copied out when it runs over the
     // chunk's end; valid until the next read. Empty at the end of the file.
     std::string_view ReadToken(int maxLength);

@@ -16,13 +16,8 @@ QString Key(int channel, const char* name) { return QStringLiteral("Ch%1").arg(c
 std::optional<double> ReadNumber(const TIniFile& ini, const QString& key, QStringList* problems)
 {
     const QString text = ini.ReadString(ProgSet::SecAlarms, key, QString());
-    if (text.isEmpty())
-        return std::nullopt;
-    double value = 0;
-    QString normal = text;
-    // A comma is the decimal separator many users type.
-    normal.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (!TryStrToFloat(normal, value) || !std::isfinite(value)) {
+    std::optional<double> value;
+    if (!ParseAlarmNumber(text, value)) {
         if (problems)
             *problems << key + QLatin1Char('=') + text + QStringLiteral(": не является числом");
         return std::nullopt;
@@ -30,12 +25,30 @@ std::optional<double> ReadNumber(const TIniFile& ini, const QString& key, QStrin
     return value;
 }
 
-QString NumberText(const std::optional<double>& value)
+QString NumberText(const std::optional<double>& value) { return AlarmNumberText(value); }
+
+}  // namespace
+
+bool ParseAlarmNumber(const QString& text, std::optional<double>& value)
+{
+    value.reset();
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    QString normal = trimmed;
+    // A comma is the decimal separator many users type.
+    normal.replace(QLatin1Char(','), QLatin1Char('.'));
+    double number = 0;
+    if (!TryStrToFloat(normal, number) || !std::isfinite(number))
+        return false;
+    value = number;
+    return true;
+}
+
+QString AlarmNumberText(const std::optional<double>& value)
 {
     return value ? FloatToStrGeneral(*value, 15) : QString();
 }
-
-}  // namespace
 
 TAlarmLimits ReadAlarmLimits(const QString& exeDir, QStringList* problems)
 {

@@ -27,6 +27,13 @@ using TAlarmLimits = std::array<TAlarmLimit, 4>;
 // and why), so that a typing error never passes for a limit.
 TAlarmLimits ReadAlarmLimits(const QString& exeDir, QStringList* problems = nullptr);
 
+// A limit as typed: empty is no limit (true, nothing); a number with "." or
+// "," as its decimal separator is that number; anything else, or a value
+// that is not finite, is false.
+bool ParseAlarmNumber(const QString& text, std::optional<double>& value);
+// The text a limit is written as; empty for no limit.
+QString AlarmNumberText(const std::optional<double>& value);
+
 // Writes the four channels' keys; a missing limit is written empty. False
 // when the file could not be written.
 bool WriteAlarmLimits(const QString& exeDir, const TAlarmLimits& limits);

@@ -92,4 +92,30 @@ inline constexpr int DefRetryMinMs = 1000;
 inline constexpr char KeyRetryMaxMs[] = "RetryMaxMs";
 inline constexpr int DefRetryMaxMs = 30000;
 
+// Publishing the measured values to an MQTT broker; off unless Enabled is
+// set. CaFile switches TLS on (a relative name is beside the program);
+// MaxRate is values per second at most per channel (0: every value);
+// QueueSize is how many values wait while the broker is away.
+inline constexpr char SecMqtt[] = "Mqtt";
+inline constexpr char KeyMqttEnabled[] = "Enabled";
+inline constexpr bool DefMqttEnabled = false;
+inline constexpr char KeyMqttHost[] = "Host";
+inline constexpr char DefMqttHost[] = "localhost";
+inline constexpr char KeyMqttPort[] = "Port";
+inline constexpr int DefMqttPort = 1883;
+inline constexpr char KeyMqttClientId[] = "ClientId";
+inline constexpr char KeyMqttUser[] = "User";
+inline constexpr char KeyMqttPassword[] = "Password";
+inline constexpr char KeyMqttCaFile[] = "CaFile";
+inline constexpr char KeyMqttPrefix[] = "Prefix";
+inline constexpr char DefMqttPrefix[] = "caloriva";
+inline constexpr char KeyMqttQos[] = "Qos";
+inline constexpr int DefMqttQos = 1;
+inline constexpr char KeyMqttMaxRate[] = "MaxRate";
+inline constexpr double DefMqttMaxRate = 0;
+inline constexpr double MaxMqttMaxRate = 1000;
+inline constexpr char KeyMqttQueueSize[] = "QueueSize";
+inline constexpr int DefMqttQueueSize = 100000;
+inline constexpr int MaxMqttQueueSize = 10000000;
+
 } // namespace ProgSet

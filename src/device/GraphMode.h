@@ -13,6 +13,13 @@ struct TGraphMode {
     QStringList Dims;        // the unit of each line
 };
 
+// A line's name with its unit, as tables and figures head a line's column:
+// "Температура (T°C)"; the name alone for a line without a unit.
+inline QString LineCaption(const QString& name, const QString& unit)
+{
+    return unit.isEmpty() ? name : name + QStringLiteral(" (") + unit + QLatin1Char(')');
+}
+
 struct TGModes {
     std::vector<TGraphMode> GMods;
     int GModsCount = 0;      // entries of GMods

@@ -82,7 +82,10 @@ TGraphPlot::TGraphPlot(QWidget* parent)
 
     redraw_->setSingleShot(true);
     connect(redraw_, &QTimer::timeout, this, &TGraphPlot::ReplotNow);
-    connect(plot_, &QCustomPlot::afterReplot, this, [this] { ++replots_; });
+    connect(plot_, &QCustomPlot::afterReplot, this, [this] {
+        ++replots_;
+        emit Replotted();
+    });
     connect(plot_, &QCustomPlot::mousePress, this, &TGraphPlot::MouseDown);
     connect(plot_, &QCustomPlot::mouseMove, this, &TGraphPlot::MouseMove);
     connect(plot_, &QCustomPlot::mouseRelease, this, &TGraphPlot::MouseUp);
@@ -109,6 +112,8 @@ TGraphLine* TGraphPlot::FindLine(const QString& name) const
             return line;
     return nullptr;
 }
+
+QWidget* TGraphPlot::Canvas() const { return plot_; }
 
 QColor TGraphPlot::FieldColor() const { return plot_->axisRect()->backgroundBrush().color(); }
 

@@ -41,6 +41,10 @@ public:
     TGraphLine* FindLine(const QString& name) const;
     const std::vector<TGraphLine*>& Lines() const { return lines_; }
 
+    // The plotting component itself, for what draws on the plot beside the
+    // lines (the limit lines).
+    QCustomPlot* CustomPlot() const { return plot_; }
+
     QColor FieldColor() const;
     void SetFieldColor(const QColor& color);
 
@@ -61,6 +65,11 @@ public:
     // Redraws done since creation.
     int ReplotCount() const { return replots_; }
 
+    // The widget that draws the plot and takes the mouse: what the mouse
+    // signals' positions and the axes' pixels refer to, and where marks
+    // drawn over the plot belong.
+    QWidget* Canvas() const;
+
     // Draws the plot into `target` of a device with no painter active on it
     // (a printer page, an image), or into a picture of its own.
     void Render(QPaintDevice* device, const QRect& target);
@@ -70,6 +79,8 @@ signals:
     void MouseDown(QMouseEvent* event);
     void MouseMove(QMouseEvent* event);
     void MouseUp(QMouseEvent* event);
+    // After every redraw of the plot.
+    void Replotted();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -5,6 +5,8 @@
 #include "device/GraphMode.h"
 #include "device/Pirometr.h"
 #include "graph/ColorSwatch.h"
+#include "graph/PeriodPanel.h"
+#include "graph/LimitLines.h"
 #include "graph/WinColor.h"
 #include "graph/ZoomRules.h"
 #include "platform/DateTime.h"
@@ -42,6 +44,9 @@ TGraphic::TGraphic(QWidget* parent)
     : QMainWindow(parent)
 {
     BuildWindow();
+    PeriodPanel_ = new TPeriodPanel(this);
+    limitLines_ = std::make_unique<TLimitLines>(
+        Graph_, std::array<TGraphLine*, 4>{Line(1), Line(2), Line(3), Line(4)});
     FormCreate();
 }
 
@@ -50,6 +55,7 @@ TGraphic::~TGraphic() = default;
 void TGraphic::FormCreate()
 {
     ReadGraphSet();
+    SetAlarmLimits(ReadAlarmLimits(ExeDir));
     const TDateTime now = Time();
     Graph_->BottomAxis().SetMinMax(now - 1.0 / 14400, now + 0.000625);
     mouseDown_ = false;
@@ -123,6 +129,8 @@ void TGraphic::ShowLine(int i, bool on)
     line.ShowBox->setVisible(on);
     line.ShiftButton->setVisible(on);
     line.ColorShape->setVisible(on);
+    if (limitLines_)
+        limitLines_->Refresh();
 }
 
 void TGraphic::EnableLine(int i, bool on)
@@ -132,6 +140,8 @@ void TGraphic::EnableLine(int i, bool on)
     TGLine& line = lines_[i - 1];
     line.Series->SetActive(on);
     line.ShowBox->setChecked(on);
+    if (limitLines_)
+        limitLines_->Refresh();
 }
 
 void TGraphic::cbLineClick(int line)
@@ -147,7 +157,13 @@ void TGraphic::SetLineColor(int i, std::uint32_t color)
     line.Color = color;
     line.ColorShape->SetColor(WinColorToQColor(color));
     line.Series->SetColor(WinColorToQColor(color));
+    if (limitLines_)
+        limitLines_->Refresh();
 }
+
+void TGraphic::SetAlarmLimits(const TAlarmLimits& limits) { limitLines_->SetLimits(limits); }
+
+const TAlarmLimits& TGraphic::AlarmLimits() const { return limitLines_->Limits(); }
 
 // ---- graph mode -----------------------------------------------------------
 

@@ -4,10 +4,13 @@
 // point and the graph settings of ProgSet.ini. It receives no data itself:
 // the measurement control appends points to Line1..Line4 and the archive
 // commands fill them from files. Closing the window only hides it.
+#include "core/AlarmLimits.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "graph/GraphLine.h"
 #include "graph/GraphPlot.h"
@@ -23,6 +26,8 @@ class QToolBar;
 class TColorSwatch;
 class TCommPortDriver;
 class TLEDLabel;
+class TPeriodPanel;
+class TLimitLines;
 struct TGraphMode;
 
 // The status bar's read-out for a point of the plot.
@@ -68,6 +73,9 @@ public:
     TGraphLine* FindLine(const QString& name) const;
     const TGLine& GLine(int i) const { return lines_.at(i - 1); }
 
+    // "Статистика отрезка", the figures of a marked period of the lines.
+    TPeriodPanel* PeriodPanel() const { return PeriodPanel_; }
+
     // The tool bar that carries the main window's commands.
     QToolBar* GraphActionToolBar() { return GraphActionToolBar_; }
 
@@ -105,6 +113,11 @@ public:
 
     void ReadGraphSet();
     void SaveGraphSet();
+
+    // The channels' alarm limits, drawn as lines (read from ProgSet.ini when
+    // the window is created).
+    void SetAlarmLimits(const TAlarmLimits& limits);
+    const TAlarmLimits& AlarmLimits() const;
 
     // Auto-shift: keeps the followed line's newest point in view.
     void NotRunAway();
@@ -165,8 +178,10 @@ private:
     TColorSwatch* Shape1_ = nullptr;
     TColorSwatch* Shape2_ = nullptr;
     QTimer* Timer1_ = nullptr;
+    TPeriodPanel* PeriodPanel_ = nullptr;
     std::array<TGLine, 4> lines_{};
     bool linesCreated_ = false;
+    std::unique_ptr<TLimitLines> limitLines_;
 
     int AutoLine_ = 0;
     bool mouseDown_ = false;

@@ -1,10 +1,13 @@
 #include "platform/DateTime.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -14,8 +17,16 @@ constexpr qint64 kMsecsPerDay = 86400000;
 constexpr qint64 kSecsPerDay = 86400;
 // Days from 30 December 1899 to 1 January 1970.
 constexpr double kUnixEpochDays = 25569.0;
+constexpr qint64 kUnixEpochDaysWhole = 25569;
 // Julian day number of 30 December 1899.
 constexpr qint64 kEpochJulianDay = 2415019;
+// Beyond this many days from 1899 no calendar of ours has a date (QDate ends
+// long before), and the whole days would not fit the integer that counts them.
+constexpr double kMaxDays = 1e9;
+// 1 January of the year 1 and 31 December 9999, the days that ISO 8601
+// writes with four year digits.
+constexpr qint64 kIsoFirstDay = -693593;
+constexpr qint64 kIsoLastDay = 2958465;
 
 // ---- The clock ------------------------------------------------------------
 
@@ -70,7 +81,7 @@ struct DayAndTime {
 
 DayAndTime Split(TDateTime value)
 {
-    if (!std::isfinite(value))
+    if (!std::isfinite(value) || std::fabs(value) > kMaxDays)
         return {0, 0};
     const double whole = std::trunc(value);
     DayAndTime r{qint64(whole), qint64(std::llround(std::fabs(value - whole) * double(kMsecsPerDay)))};
@@ -85,6 +96,34 @@ TDateTime Combine(qint64 day, qint64 msecs)
 {
     const double fraction = double(msecs) / double(kMsecsPerDay);
     return day >= 0 ? double(day) + fraction : double(day) - fraction;
+}
+
+void WriteDigits(char* out, qint64 value, int count)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+}
+
+// "YYYY-MM-DD" of a day counted from 30 December 1899 (the days-to-civil
+// conversion of the proleptic Gregorian calendar, in whole numbers).
+void WriteIsoDate(qint64 day, char* out)
+{
+    const qint64 z = day - kUnixEpochDaysWhole + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 dayOfEra = z - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 mp = (5 * dayOfYear + 2) / 153;
+    const qint64 d = dayOfYear - (153 * mp + 2) / 5 + 1;
+    const qint64 m = mp < 10 ? mp + 3 : mp - 9;
+    const qint64 y = yearOfEra + era * 400 + (m <= 2 ? 1 : 0);
+    WriteDigits(out, y, 4);
+    out[4] = '-';
+    WriteDigits(out + 5, m, 2);
+    out[7] = '-';
+    WriteDigits(out + 8, d, 2);
 }
 
 }  // namespace
@@ -165,4 +204,66 @@ QString FormatDateTime(const QString& qtFormat, TDateTime value)
     const QDateTime wall(QDate::fromJulianDay(parts.day + kEpochJulianDay),
                          QTime::fromMSecsSinceStartOfDay(int(parts.msecs)), Qt::UTC);
     return QLocale::c().toString(wall, qtFormat);
+}
+
+bool WriteIsoDateTime(TDateTime value, char* out)
+{
+    if (!std::isfinite(value) || value <= double(kIsoFirstDay - 1) || value >= double(kIsoLastDay + 1))
+        return false;
+    const DayAndTime parts = Split(value);
+    if (parts.day < kIsoFirstDay || parts.day > kIsoLastDay)
+        return false;
+    // Records come in time order, so the date text mostly stays as it was.
+    thread_local qint64 cachedDay = kIsoLastDay + 1;
+    thread_local char cachedDate[10];
+    if (parts.day != cachedDay) {
+        WriteIsoDate(parts.day, cachedDate);
+        cachedDay = parts.day;
+    }
+    std::copy(cachedDate, cachedDate + 10, out);
+    qint64 ms = parts.msecs;
+    out[10] = 'T';
+    WriteDigits(out + 11, ms / 3600000, 2);
+    ms %= 3600000;
+    out[13] = ':';
+    WriteDigits(out + 14, ms / 60000, 2);
+    ms %= 60000;
+    out[16] = ':';
+    WriteDigits(out + 17, ms / 1000, 2);
+    out[19] = '.';
+    WriteDigits(out + 20, ms % 1000, 3);
+    return true;
+}
+
+QString IsoDateTimeText(TDateTime value)
+{
+    char text[kIsoDateTimeLength];
+    if (!WriteIsoDateTime(value, text))
+        return QString();
+    return QString::fromLatin1(text, kIsoDateTimeLength);
+}
+
+QString FormatIso8601(TDateTime value)
+{
+    constexpr int kOffsetLength = 6;
+    char text[kIsoDateTimeLength + kOffsetLength];
+    if (!WriteIsoDateTime(value, text))
+        return QString();
+    const DayAndTime parts = Split(value);
+    // The offset holds for a whole local minute (zones change on minute
+    // borders); the publisher formats hundreds of times a second.
+    thread_local qint64 cachedMinute = std::numeric_limits<qint64>::min();
+    thread_local int cachedOffset = 0;
+    const qint64 minute = parts.day * 1440 + parts.msecs / 60000;
+    if (minute != cachedMinute) {
+        cachedOffset = DateTimeToQDateTime(value).offsetFromUtc();
+        cachedMinute = minute;
+    }
+    const int offsetMinutes = std::abs(cachedOffset) / 60;
+    char* offset = text + kIsoDateTimeLength;
+    offset[0] = cachedOffset < 0 ? '-' : '+';
+    WriteDigits(offset + 1, offsetMinutes / 60, 2);
+    offset[3] = ':';
+    WriteDigits(offset + 4, offsetMinutes % 60, 2);
+    return QString::fromLatin1(text, kIsoDateTimeLength + kOffsetLength);
 }

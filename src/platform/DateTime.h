@@ -24,9 +24,23 @@ TDateTime QTimeToDateTime(const QTime& t);   // fraction of a day
 QDate DateTimeToQDate(TDateTime value);
 QTime DateTimeToQTime(TDateTime value);     // rounded to the millisecond
 
+// ISO 8601 local time with milliseconds: "2026-12-13T14:05:33.120", always
+// kIsoDateTimeLength characters. Writes them into `out` and returns true for
+// a value from the year 1 to the year 9999; writes nothing and returns false
+// otherwise. Fast enough for a million records a second.
+constexpr int kIsoDateTimeLength = 23;
+bool WriteIsoDateTime(TDateTime value, char* out);
+// The same as a text; empty outside the years 1 to 9999.
+QString IsoDateTimeText(TDateTime value);
+
 // Formats with Qt's date-time format letters ("dd.mm.yy" is written "dd.MM.yy",
 // "hh.mm.ss" as "hh.mm.ss").
 QString FormatDateTime(const QString& qtFormat, TDateTime value);
+
+// ISO 8601 local time with milliseconds and the offset from UTC that the
+// local zone has at that moment: "2026-12-13T14:05:33.120+03:00"; empty
+// outside the years 1 to 9999, as IsoDateTimeText.
+QString FormatIso8601(TDateTime value);
 
 // Tests set the clock; an empty function gives the real clock back.
 void SetClock(std::function<QDateTime()> clock);

@@ -215,6 +215,8 @@ TEST_F(LiveDisplay, ExtremesOnBothWindowsAndWhatClearingKeeps)
     EXPECT_NEAR(axis.Max() - axis.Min(), 0.25, 1e-9);
     EXPECT_FALSE(main->actFileSave->isEnabled());
     EXPECT_FALSE(main->actExcelExport->isEnabled());
+    EXPECT_FALSE(main->actCsvExport->isEnabled());
+    EXPECT_FALSE(main->actXlsxExport->isEnabled());
     EXPECT_DOUBLE_EQ(ComBuf->Max(), TComBuf::MaxResetValue);
     EXPECT_DOUBLE_EQ(ComBuf->Min(), TComBuf::MinResetValue);
 

@@ -184,6 +184,8 @@ TEST_F(MainWindowTest, FileCommandsFollowMeasurementAndGraphData)
         EXPECT_EQ(main->FileArhiv->isEnabled(), c.fileOpen);
         EXPECT_EQ(main->actFileSave->isEnabled(), c.fileSave);
         EXPECT_EQ(main->actExcelExport->isEnabled(), c.fileSave);
+        EXPECT_EQ(main->actCsvExport->isEnabled(), c.fileSave);
+        EXPECT_EQ(main->actXlsxExport->isEnabled(), c.fileSave);
         EXPECT_EQ(main->actGraph->isEnabled(), c.graph);
         EXPECT_EQ(main->actClear->isEnabled(), c.graph);
         EXPECT_EQ(main->FilePrint->isEnabled(), c.graph);
@@ -197,10 +199,10 @@ TEST_F(MainWindowTest, FileCommandsFollowMeasurementAndGraphData)
 TEST_F(MainWindowTest, GraphToolBarHoldsFileCommandsAndClearThenTheMeasurementCommands)
 {
     CreateWindows();
-    const std::vector<QAction*> expected = {main->actFileOpen, main->actFileSave, main->actExcelExport,
-                                            main->FilePrint,   main->FileArhiv,   main->actClear,
-                                            nullptr,           main->actStart,    main->actStop,
-                                            nullptr};
+    const std::vector<QAction*> expected = {main->actFileOpen,  main->actFileSave,   main->actExcelExport,
+                                            main->actCsvExport, main->actXlsxExport, main->FilePrint,
+                                            main->FileArhiv,    main->actClear,      nullptr,
+                                            main->actStart,     main->actStop,       nullptr};
     const auto describe = [](const QList<QAction*>& actions) {
         QStringList items;
         for (const QAction* a : actions)
@@ -208,7 +210,8 @@ TEST_F(MainWindowTest, GraphToolBarHoldsFileCommandsAndClearThenTheMeasurementCo
         return items.join(QStringLiteral(", ")).toStdString();
     };
     const QList<QAction*> actions = graph->GraphActionToolBar()->actions();
-    EXPECT_EQ(describe(actions), "Открыть, Сохранить, Экспортировать в Excel, Печать, Архив, Очистить результаты, |, "
+    EXPECT_EQ(describe(actions), "Открыть, Сохранить, Экспортировать в Excel, Экспортировать в CSV, "
+                                 "Экспортировать в .xlsx, Печать, Архив, Очистить результаты, |, "
                                  "Начать измерения, Остановить измерения, |");
     ASSERT_EQ(std::size_t(actions.size()), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

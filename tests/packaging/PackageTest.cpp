@@ -39,7 +39,7 @@ void ExpectProgramFolderAndMenuEntry(const QString& package)
     QString depends;
     ASSERT_TRUE(RunTool("dpkg-deb", {"-f", package, "Depends"}, depends));
     for (const char* needed : {"libqt6core6", "libqt6widgets6", "libqt6serialport6", "libqt6printsupport6",
-                               "libqcustomplot2.1-qt6"})
+                               "libqcustomplot2.1-qt6", "libxlsxwriter4", "libmosquitto1"})
         EXPECT_TRUE(depends.contains(QLatin1String(needed) + " (>= ")) << needed << " in " << depends.toStdString();
 
     QString listing;

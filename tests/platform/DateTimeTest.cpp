@@ -104,3 +104,93 @@ TEST_F(DateTimeTest, TheRealClockIsLocalTime)
     EXPECT_GE(t, 0.0);
     EXPECT_LT(t, 1.0);
 }
+
+TEST_F(DateTimeTest, IsoTextIsLocalTimeWithMilliseconds)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {QDateTimeToDateTime(QDateTime(QDate(2026, 12, 13), QTime(14, 5, 33, 120))), "2026-12-13T14:05:33.120"},
+        {0, "1899-12-30T00:00:00.000"},
+        {-1.25, "1899-12-29T06:00:00.000"},
+        {45351.0 + (86400000.0 - 0.2) / 86400000.0, "2024-03-01T00:00:00.000"},
+        {QDateToDateTime(QDate(2024, 2, 29)) + 0.999, "2024-02-29T23:58:33.600"},
+        {QDateToDateTime(QDate(1, 1, 1)), "0001-01-01T00:00:00.000"},
+        {QDateToDateTime(QDate(9999, 12, 31)) + QTimeToDateTime(QTime(23, 59, 59, 999)), "9999-12-31T23:59:59.999"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsoDateTimeText(c.value), c.text) << c.value;
+        char out[kIsoDateTimeLength];
+        ASSERT_TRUE(WriteIsoDateTime(c.value, out)) << c.value;
+        EXPECT_EQ(std::string(out, kIsoDateTimeLength), c.text);
+    }
+}
+
+TEST_F(DateTimeTest, IsoTextAgreesWithTheCalendarDayByDay)
+{
+    // Every day across the leap years and the century years 1900 (no leap
+    // day) and 2000 (a leap day), and far back before 1899, against QDate's
+    // own calendar.
+    const auto expect = [](double value) {
+        ASSERT_EQ(IsoDateTimeText(value), DateTimeToQDateTime(value).toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz")))
+            << value;
+    };
+    for (qint64 day = QDateToDateTime(QDate(1896, 1, 1)); day < QDateToDateTime(QDate(2105, 1, 1)); ++day)
+        expect(double(day) + 0.5);
+    for (qint64 day = QDateToDateTime(QDate(1, 1, 1)); day < 0; day += 997)
+        expect(double(day) - 0.25);
+}
+
+TEST_F(DateTimeTest, ValuesWithoutAFourDigitYearHaveNoIsoText)
+{
+    const double outside[] = {QDateToDateTime(QDate(10000, 1, 1)),
+                              QDateToDateTime(QDate(9999, 12, 31)) + (86400000.0 - 0.2) / 86400000.0,
+                              QDateToDateTime(QDate(1, 1, 1)) - 1,
+                              1e300,
+                              -1e300,
+                              std::nan(""),
+                              HUGE_VAL};
+    for (double value : outside) {
+        EXPECT_EQ(IsoDateTimeText(value), QString()) << value;
+        char out[kIsoDateTimeLength] = {'x'};
+        EXPECT_FALSE(WriteIsoDateTime(value, out)) << value;
+        EXPECT_EQ(out[0], 'x') << "nothing written for " << value;
+    }
+}
+
+TEST_F(DateTimeTest, ValuesBeyondAnyCalendarFormatAsTheEpoch)
+{
+    EXPECT_EQ(FormatDateTime(QStringLiteral("hh:mm:ss"), 1e300), "00:00:00");
+    EXPECT_EQ(DateTimeToQDate(-1e300), QDate(1899, 12, 30));
+}
+
+TEST_F(DateTimeTest, Iso8601CarriesTheMillisecondsAndTheLocalOffsetOfThatMoment)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    // The offset is read once per local minute, as the clock does: each
+    // zone here has a minute of its own.
+    const struct {
+        const char* zone;
+        QDateTime local;
+        const char* text;
+    } cases[] = {
+        {"Europe/Moscow", {QDate(2026, 12, 13), QTime(14, 5, 33, 120)}, "2026-12-13T14:05:33.120+03:00"},
+        {"Europe/Berlin", {QDate(2026, 12, 13), QTime(14, 6, 0, 5)}, "2026-12-13T14:06:00.005+01:00"},
+        {"Europe/Berlin", {QDate(2026, 7, 13), QTime(23, 59, 59, 999)}, "2026-07-13T23:59:59.999+02:00"},
+        {"America/St_Johns", {QDate(2026, 12, 13), QTime(0, 0)}, "2026-12-13T00:00:00.000-03:30"},
+        {"UTC", {QDate(1999, 1, 2), QTime(3, 4, 5, 6)}, "1999-01-02T03:04:05.006+00:00"},
+    };
+    for (const auto& c : cases) {
+        qputenv("TZ", c.zone);
+        tzset();
+        const TDateTime value = QDateToDateTime(c.local.date()) + QTimeToDateTime(c.local.time());
+        EXPECT_EQ(FormatIso8601(value), QString::fromLatin1(c.text)) << c.zone;
+        EXPECT_EQ(FormatIso8601(value), QString::fromLatin1(c.text)) << c.zone << ", read again";
+    }
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
+    tzset();
+}

@@ -1,23 +1,13 @@
 #include "XlsReader.h"
 
-#include "TempExeDir.h"
+#include "Python.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 std::map<std::pair<int, int>, XlsCell> ReadXlsCells(const QString& path)
 {
     std::map<std::pair<int, int>, XlsCell> cells;
-    QProcess python;
-    // The distribution's interpreter, where python3-xlrd lives.
-    python.start(QStringLiteral("/usr/bin/python3"), {SourceDir() + "/tests/support/read_xls.py", path});
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit
-        || python.exitCode() != 0) {
-        ADD_FAILURE() << "xlrd could not read " << path.toStdString() << ": "
-                      << python.readAllStandardError().toStdString();
-        return cells;
-    }
-    const QString out = QString::fromUtf8(python.readAllStandardOutput());
+    const QString out = QString::fromUtf8(RunPythonScript(QStringLiteral("tests/support/read_xls.py"), {path}));
     for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList f = line.split(QLatin1Char('\t'));
         if (f.size() != 4) {

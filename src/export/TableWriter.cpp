@@ -1,0 +1,39 @@
+#include "export/TableWriter.h"
+
+#include "export/CsvTableWriter.h"
+#include "export/XlsxTableWriter.h"
+#include "platform/FileUtils.h"
+#include "platform/NumberText.h"
+
+QString TableFileExtension(TTableFormat format)
+{
+    return format == TTableFormat::Csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
+}
+
+QString TableFileName(const QString& fileName, TTableFormat format)
+{
+    return ChangeFileExt(fileName, TableFileExtension(format));
+}
+
+bool TableTimeValid(TDateTime time)
+{
+    char text[kIsoDateTimeLength];
+    return time >= kFirstTableDay && WriteIsoDateTime(time, text);
+}
+
+QString TimeOutOfRangeText(TDateTime time)
+{
+    return QStringLiteral("время %1 вне пределов от 1 марта 1900 до 31 декабря 9999 года").arg(FloatToStr(time));
+}
+
+std::unique_ptr<TTableWriter> NewTableWriter(TTableFormat format, const QString& fileName)
+{
+    if (format == TTableFormat::Csv)
+        return std::make_unique<TCsvTableWriter>(fileName);
+    return std::make_unique<TXlsxTableWriter>(fileName);
+}
+
+QString WriteErrorText(const QString& fileName, const QString& reason)
+{
+    return QStringLiteral("Не удалось записать файл «%1»: %2").arg(fileName, reason);
+}

@@ -60,8 +60,6 @@ public:
     explicit TMeasuringCore(TCommPortDriver& port, QObject* parent = nullptr);
     ~TMeasuringCore() override;
 
-    TCommPortDriver& Port() { return port_; }
-
     enum class TConnectResult {
         AlreadyOpen,    // the port was open already; nothing changed
         NotOpened,      // the port did not open
@@ -80,7 +78,8 @@ public:
     // frees the device model and resets the decoder's extremes. Emits
     // Disconnected whether or not anything was connected.
     void Disconnect(TDisconnectReason reason = TDisconnectReason::Requested);
-    // What the last connection found; valid while connected.
+    // What the last connection found; valid while connected, for a
+    // consumer that comes after Connected.
     const TInstrumentInfo& Instrument() const { return instrument_; }
 
     // The port's receive handler: received bytes to the decoder.

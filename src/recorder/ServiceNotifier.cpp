@@ -8,10 +8,9 @@ TServiceNotifier::TServiceNotifier(QObject* parent) : QObject(parent)
 {
     std::uint64_t usec = 0;
     if (sd_watchdog_enabled(0, &usec) > 0 && usec > 0) {
-        watchdogMs_ = qint64(usec / 1000);
         // A ping at half the interval, from the event loop: a loop that
         // hangs stops the pings and systemd restarts the service.
-        watchdog_.setInterval(int(std::max<qint64>(1, watchdogMs_ / 2)));
+        watchdog_.setInterval(int(std::max<std::uint64_t>(1, usec / 2000)));
         watchdog_.callOnTimeout([] { sd_notify(0, "WATCHDOG=1"); });
         watchdog_.start();
     }

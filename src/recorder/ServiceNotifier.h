@@ -15,10 +15,7 @@ public:
     void Ready();
     void Status(const QString& text);
     void Stopping();
-    // The watchdog's interval systemd asked for; 0 when it asked none.
-    qint64 WatchdogMs() const { return watchdogMs_; }
 
 private:
     QTimer watchdog_;
-    qint64 watchdogMs_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "device/PiroSignature.h"
 #include "platform/NumberText.h"
 
+#include <QStringList>
 #include <cmath>
 
 QString FormatIndicatorValue(double value, int precision)
@@ -77,4 +78,14 @@ void ClockBytes(const QDateTime& now, unsigned char bytes[7])
     bytes[4] = static_cast<unsigned char>(d.day());
     bytes[5] = static_cast<unsigned char>(d.month());
     bytes[6] = static_cast<unsigned char>(d.year() % 100);
+}
+
+QString PlantLineText(const std::vector<TPlantEvent>& alarms, const std::optional<TPlantEvent>& brokerOutage)
+{
+    QStringList texts;
+    for (const TPlantEvent& alarm : alarms)
+        texts << PlantEventText(alarm);
+    if (texts.isEmpty() && brokerOutage)
+        texts << PlantEventText(*brokerOutage);
+    return texts.join(QStringLiteral("; "));
 }

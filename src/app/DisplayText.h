@@ -2,10 +2,13 @@
 // The texts the main window shows, as plain functions of their values. The
 // instrument's name is the core's, shared with the recorder.
 #include "core/InstrumentText.h"
+#include "core/PlantEvent.h"
 #include "platform/DateTime.h"
 
 #include <QChar>
 #include <QString>
+#include <optional>
+#include <vector>
 
 struct TPiroSignature;
 
@@ -18,6 +21,10 @@ constexpr int kIndicatorDigits = 7;
 // The digit positions a text takes on the indicator: its decimal point
 // sits between two digits and takes none.
 int IndicatorPositions(const QString& text);
+
+// The alarm line under the indicator: the alarms in force, one after the
+// other; with none, a broker that cannot be reached; empty when all is well.
+QString PlantLineText(const std::vector<TPlantEvent>& alarms, const std::optional<TPlantEvent>& brokerOutage);
 
 // The wavelengths as the device panel shows them. Wavelengths above 3000 nm
 // are stored back into the signature in micrometres (rounded half to even).

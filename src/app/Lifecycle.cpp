@@ -16,6 +16,7 @@
 #include <QLCDNumber>
 #include <QShortcut>
 #include <QTimer>
+#include <utility>
 
 namespace {
 constexpr int kKeyF1 = 112;
@@ -85,6 +86,11 @@ void TfrmMain::ConnectCore()
                 CoreRecordingStopped(fileName, why, error, errorCode);
             });
     connect(&core_, &TMeasuringCore::RecordingFailed, this, &TfrmMain::CoreRecordingFailed);
+    connect(&plant_, &TPlantLink::AlarmsChanged, this, &TfrmMain::ShowPlantState);
+    connect(&plant_, &TPlantLink::EventOccurred, this, [this](const TPlantEvent& event) {
+        if (event.Kind == TPlantEventKind::BrokerUnreachable || event.Kind == TPlantEventKind::BrokerBack)
+            ShowPlantState();
+    });
 }
 
 void TfrmMain::SetGraphic(TGraphic* graphic)
@@ -117,6 +123,9 @@ void TfrmMain::FormCreate()
 
     cpDRV.SetBaudRate(19200);
     cpDRV.SetInBufferSize(8192);
+    // A stream that stops is an event for the plant; the measurement goes on.
+    core_.SetSilenceTimeout(ProgSet::DefSilenceMs);
+    plant_.ReadSettings(&plantProblems_);
     ClearDevicePanel();
     HideStatusLamps();
     UpdateActions();
@@ -135,6 +144,10 @@ void TfrmMain::showEvent(QShowEvent* event)
 
 void TfrmMain::FormShow()
 {
+    if (!plantProblems_.isEmpty())
+        MessageDlg(QStringLiteral("В файле ") + ProgSetFileName(ExeDir) + QStringLiteral(" неверные значения:\r\n") +
+                       std::exchange(plantProblems_, QStringList()).join(QStringLiteral("\r\n")),
+                   DlgType::Warning, MsgButtons::OK);
     FindDevice();
     ResetTimeAxis();
 }
@@ -147,7 +160,12 @@ bool TfrmMain::FormCloseQuery()
            MsgResult::OK;
 }
 
-void TfrmMain::FormClose() { core_.Shutdown(); }
+void TfrmMain::FormClose()
+{
+    core_.Shutdown();
+    // The broker hears that the station is offline, within a bounded wait.
+    plant_.Shutdown();
+}
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {

@@ -7,6 +7,7 @@
 // BlackOrder.cpp, PluginCommands.cpp, DirectCommands.cpp and
 // ServiceCommands.cpp.
 #include "core/MeasuringCore.h"
+#include "core/PlantLink.h"
 #include "graph/Graphic.h"
 #include "platform/CommPortDriver.h"
 
@@ -16,6 +17,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -97,6 +99,12 @@ public:
     bool ReadBlackOrder();
     bool SaveBlackOrder(bool toFlash);
 
+    // Publishing and alarms: the link beside the core.
+    TPlantLink& PlantLink() { return plant_; }
+    // The settings dialog's "Применить": the new limits for the monitor and
+    // the graph, and a new publisher when the publishing settings changed.
+    void ApplyPlantSettings(const TMqttSettings& mqtt, const TAlarmLimits& limits);
+
     int Precision() const { return Precision_; }
     void SetPrecision(int precision) { Precision_ = precision; }
     // Ticks of 10 ms since the indicator was last refreshed; 0 while no
@@ -113,6 +121,9 @@ public:
     QLCDNumber* TempIndicator = nullptr;
     QLabel* TmaxLabel = nullptr;
     QLabel* TminLabel = nullptr;
+    // The alarms in force (and a broker that cannot be reached), hidden
+    // while there is none.
+    QLabel* AlarmLabel = nullptr;
     QPushButton* btnClearTmax = nullptr;
     QPushButton* btnClearTmin = nullptr;
     QWidget* Panel7 = nullptr;
@@ -286,6 +297,8 @@ private:
     // Tells the user that the recording into `fileName` broke off.
     void RecordingBrokeOff(const QString& fileName, const EInOutError& error);
     void SetIndicatorText(const QString& text);
+    // The indicator in red and the alarm line while an alarm stands.
+    void ShowPlantState();
     void StepBlackOrder(double step, bool applied);
     // ShowPortDevices for mappings already taken, so that the scan lists the
     // machine's ports once for the menu and for its own captions.
@@ -309,7 +322,12 @@ private:
     int scanWaitMs_ = 0;
     // Why the measurement being started is not recorded, told once it runs.
     QString notRecorded_;
+    // What was wrong with [Mqtt] and [Alarms] at the start, told once the
+    // window is on screen.
+    QStringList plantProblems_;
     // The measuring core on the window's port: connection, measurement,
     // decoding and recording. Declared after cpDRV, which it uses.
     TMeasuringCore core_{cpDRV};
+    // Connected to the core before the window is.
+    TPlantLink plant_{core_};
 };

@@ -362,6 +362,15 @@ void TfrmMain::BuildCentralWidget()
     display->addLayout(extremes);
     root->addLayout(display);
 
+    AlarmLabel = new QLabel(central);
+    AlarmLabel->setObjectName("AlarmLabel");
+    AlarmLabel->setWordWrap(true);
+    QFont alarmFont = AlarmLabel->font();
+    alarmFont.setBold(true);
+    AlarmLabel->setFont(alarmFont);
+    AlarmLabel->hide();
+    root->addWidget(AlarmLabel);
+
     auto* bottom = new QHBoxLayout;
     Panel7 = new QGroupBox(" Состояние ", central);
     Panel7->setObjectName("Panel7");

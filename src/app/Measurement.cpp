@@ -17,12 +17,15 @@
 #include <QCheckBox>
 #include <QLCDNumber>
 #include <QLabel>
+#include <QPalette>
 #include <algorithm>
 #include <limits>
 #include <utility>
 
 namespace {
 constexpr int kBodyTempCode = 15;
+const QColor kIndicatorColor(0, 0, 255);
+const QColor kAlarmColor(255, 0, 0);
 constexpr unsigned kIndicatorTicks = 10;
 constexpr qint64 kTickMs = 10;
 constexpr double kOneMinute = 1.0 / 1440.0;
@@ -46,6 +49,32 @@ void TfrmMain::SetIndicatorText(const QString& text)
     if (TempIndicator->digitCount() != positions)
         TempIndicator->setDigitCount(positions);
     TempIndicator->display(text);
+}
+
+void TfrmMain::ShowPlantState()
+{
+    const std::vector<TPlantEvent> alarms = plant_.ActiveAlarms();
+    const QColor color = alarms.empty() ? kIndicatorColor : kAlarmColor;
+    QPalette lcd = TempIndicator->palette();
+    if (lcd.color(QPalette::WindowText) != color) {
+        lcd.setColor(QPalette::WindowText, color);
+        TempIndicator->setPalette(lcd);
+    }
+    const QString text = PlantLineText(alarms, plant_.BrokerOutage());
+    QPalette line = AlarmLabel->palette();
+    line.setColor(QPalette::WindowText, alarms.empty() ? palette().color(QPalette::WindowText) : kAlarmColor);
+    AlarmLabel->setPalette(line);
+    AlarmLabel->setText(text);
+    AlarmLabel->setVisible(!text.isEmpty());
+}
+
+void TfrmMain::ApplyPlantSettings(const TMqttSettings& mqtt, const TAlarmLimits& limits)
+{
+    plant_.SetAlarmLimits(limits);
+    plant_.SetMqttSettings(mqtt);
+    if (Graphic_)
+        Graphic_->SetAlarmLimits(limits);
+    ShowPlantState();
 }
 
 void TfrmMain::ComBufValue(TComBuf*, std::uint8_t channel, double value)

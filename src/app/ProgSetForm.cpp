@@ -257,7 +257,9 @@ void TProgSetForm::ApplyBtnClick()
     SetShowHints(s.ShowHints);
     NotConfirmClose = s.NotConfirmClose;
     AutoSave = s.AutoSave;
-    if (main_ && main_->Graphic())
-        main_->Graphic()->SetAlarmLimits(alarms);
+    // As the file reads back: the publisher takes its topics' prefix as
+    // every reader of the file does.
+    if (main_)
+        main_->ApplyPlantSettings(ReadMqttSettings(ExeDir), alarms);
     accept();
 }

@@ -48,13 +48,6 @@ void AddRow(QGridLayout* grid, int row, int column, const QString& caption, QWid
     grid->addWidget(field, row, column + 1, 1, span);
 }
 
-bool SameMqtt(const TMqttSettings& a, const TMqttSettings& b)
-{
-    return a.Enabled == b.Enabled && a.Host == b.Host && a.Port == b.Port && a.ClientId == b.ClientId &&
-           a.User == b.User && a.Password == b.Password && a.CaFile == b.CaFile && a.Prefix == b.Prefix &&
-           a.Qos == b.Qos && a.MaxRate == b.MaxRate && a.QueueSize == b.QueueSize;
-}
-
 bool SameAlarms(const TAlarmLimits& a, const TAlarmLimits& b)
 {
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -254,7 +247,7 @@ bool TProgSetForm::AlarmsFromPage(TAlarmLimits& limits)
 
 bool TProgSetForm::SavePlantPages(const TMqttSettings& mqtt, const TAlarmLimits& alarms)
 {
-    if (!SameMqtt(mqtt, loadedMqtt_)) {
+    if (mqtt != loadedMqtt_) {
         if (!WriteMqttSettings(ExeDir, mqtt))
             return false;
         loadedMqtt_ = mqtt;

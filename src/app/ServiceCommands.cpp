@@ -24,6 +24,7 @@ void TfrmMain::actGModeExecute()
                 // The values shown so far belong to the lines of the old mode.
                 if (modes.ActiveGMode != shownMode)
                     actClearExecute();
+                plant_.GraphModeChanged();
             }
         } catch (const std::exception&) {
             // The window's work ends here; the receive handler below is still

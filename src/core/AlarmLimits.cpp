@@ -99,3 +99,24 @@ bool WriteAlarmLimits(const QString& exeDir, const TAlarmLimits& limits)
     }
     return true;
 }
+
+QString AlarmLimitsText(const TAlarmLimits& limits)
+{
+    QStringList channels;
+    for (std::size_t i = 0; i < limits.size(); ++i) {
+        const TAlarmLimit& limit = limits[i];
+        if (!limit.Any())
+            continue;
+        QStringList parts;
+        if (limit.High)
+            parts << QStringLiteral("выше ") + NumberText(limit.High);
+        if (limit.Low)
+            parts << QStringLiteral("ниже ") + NumberText(limit.Low);
+        if (limit.Hysteresis != 0)
+            parts << QStringLiteral("гистерезис ") + FloatToStrGeneral(limit.Hysteresis, 15);
+        if (limit.DelayMs != 0)
+            parts << QStringLiteral("задержка %1 мс").arg(limit.DelayMs);
+        channels << QStringLiteral("канал %1: ").arg(i + 1) + parts.join(QStringLiteral(", "));
+    }
+    return channels.join(QStringLiteral("; "));
+}

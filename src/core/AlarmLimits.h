@@ -34,6 +34,10 @@ bool ParseAlarmNumber(const QString& text, std::optional<double>& value);
 // The text a limit is written as; empty for no limit.
 QString AlarmNumberText(const std::optional<double>& value);
 
+// The limits in force for a person: "канал 1: выше 1200, ниже 600,
+// гистерезис 5, задержка 500 мс; канал 2: выше 80"; empty when none.
+QString AlarmLimitsText(const TAlarmLimits& limits);
+
 // Writes the four channels' keys; a missing limit is written empty. False
 // when the file could not be written.
 bool WriteAlarmLimits(const QString& exeDir, const TAlarmLimits& limits);

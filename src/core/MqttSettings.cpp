@@ -67,6 +67,13 @@ QString ReadPrefix(const TIniFile& ini, QStringList* problems)
 
 }  // namespace
 
+bool operator==(const TMqttSettings& a, const TMqttSettings& b)
+{
+    return a.Enabled == b.Enabled && a.Host == b.Host && a.Port == b.Port && a.ClientId == b.ClientId &&
+           a.User == b.User && a.Password == b.Password && a.CaFile == b.CaFile && a.Prefix == b.Prefix &&
+           a.Qos == b.Qos && a.MaxRate == b.MaxRate && a.QueueSize == b.QueueSize;
+}
+
 TMqttSettings ReadMqttSettings(const QString& exeDir, QStringList* problems)
 {
     using namespace ProgSet;

@@ -26,6 +26,9 @@ struct TMqttSettings {
     int QueueSize = ProgSet::DefMqttQueueSize;
 };
 
+bool operator==(const TMqttSettings& a, const TMqttSettings& b);
+inline bool operator!=(const TMqttSettings& a, const TMqttSettings& b) { return !(a == b); }
+
 // A missing or empty key gives its default. A value out of its range or
 // not a number gives the default too and is described in `problems`
 // ("Port=70000" and why), so that a typing error never passes unnoticed.

@@ -43,7 +43,7 @@ QString EndText(TRecordingEnd why)
 }  // namespace
 
 TRecorder::TRecorder(const TRecorderConfig& config, TRecorderLog& log, TServiceNotifier& service, QObject* parent)
-    : QObject(parent), config_(config), log_(log), service_(service), core_(port_)
+    : QObject(parent), config_(config), log_(log), service_(service), core_(port_), plant_(core_)
 {
     searchPauseMs_ = config_.RetryMinMs;
     resumePauseMs_ = config_.RetryMinMs;
@@ -74,6 +74,10 @@ TRecorder::TRecorder(const TRecorderConfig& config, TRecorderLog& log, TServiceN
     connect(&core_, &TMeasuringCore::RecordingStarted, this, &TRecorder::CoreRecordingStarted);
     connect(&core_, &TMeasuringCore::RecordingStopped, this, &TRecorder::CoreRecordingStopped);
     connect(&core_, &TMeasuringCore::RecordingFailed, this, &TRecorder::CoreRecordingFailed);
+    connect(&plant_, &TPlantLink::EventOccurred, this, &TRecorder::PlantEvent);
+    connect(&plant_, &TPlantLink::EventsFileFailed, this, [this](const QString& fileName, const QString& error) {
+        log_.Warning(QStringLiteral("файл событий %1 не записан: %2").arg(fileName, error));
+    });
 }
 
 TRecorder::~TRecorder()
@@ -86,6 +90,11 @@ void TRecorder::Start()
 {
     log_.Info(QStringLiteral("запущен: поиск прибора на портах %1, записи в %2")
                   .arg(PortsText(), core_.Recording().Root()));
+    QStringList problems;
+    plant_.ReadSettings(&problems);
+    for (const QString& problem : problems)
+        log_.Warning(QStringLiteral("%1: %2").arg(ProgSetFileName(ExeDir), problem));
+    LogPlantSettings();
     service_.Ready();
     service_.Status(QStringLiteral("поиск прибора"));
     if (config_.ForMs > 0) {
@@ -204,6 +213,9 @@ void TRecorder::Stop(const QString& why)
     }
     if (port_.Connected() || Pirometr())
         core_.Disconnect(TDisconnectReason::Requested);
+    // The broker hears that the station is offline before the program ends.
+    if (const qint64 unsent = plant_.Shutdown(); unsent > 0)
+        log_.Warning(QStringLiteral("брокеру MQTT не отправлено значений: %1").arg(unsent));
     log_.Info(QStringLiteral("остановлен: %1").arg(why));
     emit Finished(timeUp_ && !everConnected_ ? recexit::kNoInstrument : recexit::kDone);
 }
@@ -265,6 +277,12 @@ QString TRecorder::StatusText() const
         text += QStringLiteral(", ") + values.join(QStringLiteral(", "));
     if (!core_.Recording().IsOpen())
         text += QStringLiteral(", запись не идёт");
+    if (const std::optional<TMqttCounters> mqtt = plant_.Counters())
+        text += QStringLiteral(", MQTT: %1, отправлено %2, в очереди %3, не поместилось %4")
+                    .arg(mqtt->Connected ? QStringLiteral("связь есть") : QStringLiteral("нет связи"))
+                    .arg(mqtt->Sent)
+                    .arg(mqtt->Queued)
+                    .arg(mqtt->Dropped);
     return text;
 }
 
@@ -348,4 +366,42 @@ void TRecorder::CoreRecordingFailed(TRecordingProblem, const QString& text)
     // the instrument instead (StartMeasurement).
     if (IsMeasuring && !starting_)
         ScheduleResume();
+}
+
+void TRecorder::PlantEvent(const TPlantEvent& event)
+{
+    switch (event.Kind) {
+    case TPlantEventKind::AlarmBegin:
+        log_.Warning(QStringLiteral("тревога: ") + PlantEventText(event));
+        break;
+    case TPlantEventKind::BrokerUnreachable:
+    case TPlantEventKind::ValuesDropped:
+        log_.Warning(PlantEventText(event));
+        break;
+    case TPlantEventKind::AlarmEnd:
+    case TPlantEventKind::BrokerBack:
+        log_.Info(PlantEventText(event));
+        break;
+    case TPlantEventKind::DeviceLost:
+    case TPlantEventKind::DeviceBack:
+    case TPlantEventKind::StreamSilent:
+    case TPlantEventKind::StreamBack:
+        // The recorder's own lines tell these.
+        break;
+    }
+}
+
+void TRecorder::LogPlantSettings()
+{
+    if (plant_.Publishing()) {
+        const TMqttSettings& mqtt = plant_.MqttSettings();
+        log_.Info(QStringLiteral("публикация на брокер MQTT %1:%2%3, темы %4/<тип>-<заводской №>/..., клиент %5")
+                      .arg(mqtt.Host)
+                      .arg(mqtt.Port)
+                      .arg(mqtt.CaFile.isEmpty() ? QString() : QStringLiteral(" (TLS)"))
+                      .arg(mqtt.Prefix, plant_.ClientId()));
+    }
+    const QString limits = AlarmLimitsText(plant_.AlarmLimits());
+    if (!limits.isEmpty())
+        log_.Info(QStringLiteral("пределы тревог: ") + limits);
 }

@@ -8,8 +8,11 @@
 // instrument that refuses or does not answer commands (the same), a full
 // disk (recording pauses and resumes in a new file when writing works
 // again), midnight (a new file in the new day's folder). Every event is one
-// line of the log.
+// line of the log. Beside the core, its plant link publishes to an MQTT
+// broker and watches the alarm limits when the settings ask for it; the
+// recorder prints the alarms and the broker's events it reports.
 #include "core/MeasuringCore.h"
+#include "core/PlantLink.h"
 #include "platform/CommPortDriver.h"
 
 #include <QList>
@@ -41,6 +44,7 @@ public:
     ~TRecorder() override;
 
     TMeasuringCore& Core() { return core_; }
+    TPlantLink& Plant() { return plant_; }
 
     // Looks for the instrument from the event loop; the --for time runs
     // from here.
@@ -75,12 +79,18 @@ private:
     void CoreRecordingStopped(const QString& fileName, TRecordingEnd why, qint64 records, const QString& error,
                               int errorCode);
     void CoreRecordingFailed(TRecordingProblem problem, const QString& text);
+    void PlantEvent(const TPlantEvent& event);
+    // Whether and where the plant link publishes, and the limits it watches.
+    void LogPlantSettings();
 
     TRecorderConfig config_;
     TRecorderLog& log_;
     TServiceNotifier& service_;
     TCommPortDriver port_;
     TMeasuringCore core_;
+    // Made before the recorder connects to the core: it hears of a silence
+    // before the recorder ends the connection for it.
+    TPlantLink plant_;
 
     QTimer searchTimer_;
     QTimer resumeTimer_;

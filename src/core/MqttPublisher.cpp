@@ -9,14 +9,17 @@
 #include <QSysInfo>
 
 #include <mosquitto.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <array>
 #include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -43,8 +46,14 @@ constexpr qint64 kConnectTimeoutMs = 10000;
 // Attempts after a failure come after this much, doubling up to the most.
 constexpr qint64 kFirstRetryMs = 500;
 constexpr qint64 kMostRetryMs = 5000;
-// The publisher's thread looks at the queue at least this often.
+// The publisher's thread looks at the queue and the connection at least
+// this often (libmosquitto's keep-alive wants about once a second).
 constexpr qint64 kIdleWakeMs = 1000;
+// While values flow, they are handed to libmosquitto in batches this far
+// apart, and the broker's acknowledgements are read at the same moments:
+// the thread wakes a hundred times a second at most, however fast the
+// values come, well inside the 20 ms a value may take to the subscriber.
+constexpr qint64 kHandOverMs = 10;
 
 qint64 SteadyMs()
 {
@@ -110,18 +119,23 @@ public:
         , outbox_(settings.QueueSize, settings.MaxRate)
     {
         InitLibrary();
+        wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         clientId_ = settings_.ClientId.isEmpty() ? DefaultClientId() : settings_.ClientId;
         if (!settings_.CaFile.isEmpty() && QDir::isRelativePath(settings_.CaFile) && !exeDir.isEmpty())
             settings_.CaFile = QDir(exeDir).filePath(settings_.CaFile);
         pump_ = std::thread([this] {
-            // Seen as such in top and in the debugger (libmosquitto names its
-            // network threads "mosquitto loop").
+            // Seen as such in top and in the debugger.
             pthread_setname_np(pthread_self(), "mqtt-publisher");
             Run();
         });
     }
 
-    ~Impl() { Stop(kStopWaitMs); }
+    ~Impl()
+    {
+        Stop(kStopWaitMs);
+        if (wakeFd_ >= 0)
+            ::close(wakeFd_);
+    }
 
     void Open(const TMqttDevice& device)
     {
@@ -137,7 +151,7 @@ public:
             outbox_.AddSwitch(target);
         }
         current_ = std::move(target);
-        wake_.notify_one();
+        Wake();
     }
 
     void Close()
@@ -148,7 +162,7 @@ public:
         outbox_.AddOffline(current_);
         outbox_.AddSwitch(nullptr);
         current_.reset();
-        wake_.notify_one();
+        Wake();
     }
 
     void AddValue(int channel, TDateTime time, double value)
@@ -159,7 +173,7 @@ public:
         bool queued = outbox_.AddValue(current_, channel, time, value, SteadyMs());
         queued = ReportDrops(false) || queued;
         if (queued)
-            wake_.notify_one();
+            WakeIfIdle();
     }
 
     void AddEvent(const TPlantEvent& event)
@@ -171,7 +185,7 @@ public:
             return;
         outbox_.AddEvent(current_, event);
         ReportDrops(false);
-        wake_.notify_one();
+        WakeIfIdle();
     }
 
     qint64 Stop(int waitMs)
@@ -184,7 +198,7 @@ public:
                 ReportDrops(true);
                 if (current_)
                     outbox_.AddOffline(current_);
-                wake_.notify_one();
+                Wake();
             }
         }
         if (pump_.joinable())
@@ -237,26 +251,28 @@ private:
                 CheckConnecting(lock, now);
                 break;
             case Link::Up:
-                if (lost_)
+                if (lost_) {
                     ConnectionLost(lock);
-                else
-                    HandOver(lock);
+                } else if (HandOverDue(now)) {
+                    // The acknowledgements of the batch before, and a
+                    // connection lost meanwhile, come first.
+                    if (cadence_)
+                        Service(lock);
+                    if (!lost_)
+                        HandOver(lock, now);
+                }
                 break;
             }
-            if (Busy())
-                continue;
-            wake_.wait_for(lock, std::chrono::milliseconds(std::max<qint64>(1, NextWakeMs() - SteadyMs())));
+            if (!Busy(now))
+                Sleep(lock);
         }
         if (mosq_)
-            EndConnection(lock, Unanswered());
+            EndConnection(lock);
         link_ = Link::Idle;
     }
 
-    // A connection being made that the broker has not answered yet.
-    bool Unanswered() const { return link_ == Link::Connecting && connack_ < 0 && !lost_; }
-
     // Whether the loop has more to do at once, without waiting.
-    bool Busy()
+    bool Busy(qint64 now)
     {
         switch (link_) {
         case Link::Idle:
@@ -266,17 +282,26 @@ private:
         }
         case Link::Connecting:
             return connack_ >= 0 || lost_;
-        case Link::Up: {
-            if (lost_)
-                return true;
-            const TMqttMessage* next = outbox_.NextToHand();
-            if (!next || outbox_.InFlight() >= kWindow)
-                return false;
-            return next->kind != TMqttMessage::Kind::Switch || outbox_.InFlight() == 0;
-        }
+        case Link::Up:
+            return lost_ || (Handable() && HandOverDue(now));
         }
         return false;
     }
+
+    // The head of the queue may go to libmosquitto: a message while the
+    // window has room, a change of instrument once everything before it
+    // is acknowledged.
+    bool Handable()
+    {
+        const TMqttMessage* next = outbox_.NextToHand();
+        if (!next)
+            return false;
+        return next->kind == TMqttMessage::Kind::Switch ? outbox_.InFlight() == 0 : outbox_.InFlight() < kWindow;
+    }
+
+    // New values wait for the next batch; a backlog (after an outage) goes
+    // as fast as the broker acknowledges, and so does the rest when stopping.
+    bool HandOverDue(qint64 now) const { return stopping_ || backlog_ || now >= nextHandOverMs_; }
 
     qint64 NextWakeMs() const
     {
@@ -288,9 +313,94 @@ private:
             next = std::min(next, retryAtMs_);
         if (link_ == Link::Connecting)
             next = std::min(next, connectDeadlineMs_);
+        if (link_ == Link::Up && cadence_)
+            next = std::min(next, nextHandOverMs_);
         if (stopping_)
             next = std::min(next, stopDeadlineMs_);
         return next;
+    }
+
+    // Waits for the next thing to do: the next batch, the connection's
+    // socket, a call from the core (the wake-up descriptor), or a deadline.
+    // Between two batches the socket is left alone: what the broker sends
+    // meanwhile is read with the next batch.
+    void Sleep(std::unique_lock<std::mutex>& lock)
+    {
+        mosquitto* m = mosq_;
+        const bool connection = m && (link_ == Link::Connecting || link_ == Link::Up);
+        const bool listen = connection && !(link_ == Link::Up && cadence_ && !backlog_ && !stopping_);
+        const qint64 wakeAt = NextWakeMs();
+        idle_ = link_ == Link::Up && !cadence_ && !backlog_;
+        lock.unlock();
+
+        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, 0, 0}};
+        nfds_t count = 1;
+        if (connection) {
+            fds[1].fd = mosquitto_socket(m);
+            fds[1].events = short((listen ? POLLIN : 0) | (mosquitto_want_write(m) ? POLLOUT : 0));
+            if (fds[1].fd >= 0 && fds[1].events != 0)
+                count = 2;
+        }
+        const int timeout = int(std::clamp<qint64>(wakeAt - SteadyMs(), 0, kIdleWakeMs));
+        const int ready = ::poll(fds, count, timeout);
+        if (ready > 0 && (fds[0].revents & POLLIN)) {
+            std::uint64_t wakes = 0;
+            if (::read(wakeFd_, &wakes, sizeof wakes) < 0) {
+                // Nothing to clear.
+            }
+        }
+        const bool socketReady = ready > 0 && count == 2 && fds[1].revents != 0;
+        const qint64 now = SteadyMs();
+        if (connection && (socketReady || now - lastServiceMs_ >= kIdleWakeMs))
+            ServiceUnlocked(m);
+        lock.lock();
+        idle_ = false;
+    }
+
+    // Lets libmosquitto read what came, write what waits and keep the
+    // connection alive, on this thread.
+    void Service(std::unique_lock<std::mutex>& lock)
+    {
+        mosquitto* m = mosq_;
+        if (!m)
+            return;
+        lock.unlock();
+        ServiceUnlocked(m);
+        lock.lock();
+    }
+
+    void ServiceUnlocked(mosquitto* m)
+    {
+        lastServiceMs_ = SteadyMs();
+        // A zero wait: the socket is known to be ready, or it is time.
+        const int rc = mosquitto_loop(m, 0, 1);
+        const int error = errno;
+        if (rc == MOSQ_ERR_SUCCESS)
+            return;
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (m != mosq_ || lost_)
+            return;
+        lost_ = true;
+        lostRc_ = rc;
+        if (rc == MOSQ_ERR_ERRNO && lostDetail_.isEmpty())
+            lostDetail_ = QString::fromLocal8Bit(std::strerror(error));
+    }
+
+    void Wake()
+    {
+        const std::uint64_t one = 1;
+        if (::write(wakeFd_, &one, sizeof one) < 0) {
+            // The descriptor's counter is full: the thread is awake anyway.
+        }
+    }
+
+    // A value or event for a connection that waits for nothing else.
+    void WakeIfIdle()
+    {
+        if (!idle_)
+            return;
+        idle_ = false;
+        Wake();
     }
 
     // A change of instrument at the head of the queue, once everything
@@ -304,7 +414,7 @@ private:
         TMqttTargetPtr target = next->target;
         outbox_.Acknowledge(next->seq);
         if (mosq_)
-            EndConnection(lock, false);
+            EndConnection(lock);
         linkTarget_ = std::move(target);
         ResetStationState();
         outageReported_ = false;
@@ -330,20 +440,17 @@ private:
         mosquitto_connect_callback_set(m, &Impl::OnConnect);
         mosquitto_disconnect_callback_set(m, &Impl::OnDisconnect);
         mosquitto_publish_callback_set(m, &Impl::OnPublish);
-        // A TLS handshake that fails ends the library's network thread
-        // without a disconnect callback; only its log tells. Listened to
-        // until the connection is up.
+        // Why a TLS handshake failed only the library's log tells. Listened
+        // to until the connection is up.
         mosquitto_log_callback_set(m, &Impl::OnLog);
         mosquitto_int_option(m, MOSQ_OPT_TCP_NODELAY, 1);
         mosquitto_max_inflight_messages_set(m, kWindow);
-        // Connecting again is this thread's work, with a new instance: the
-        // library's network thread never reconnects by itself.
-        mosquitto_reconnect_delay_set(m, 3600, 3600, false);
         mosq_ = m;
         connack_ = -1;
         lost_ = false;
         lostDetail_.clear();
-        loopStarted_ = false;
+        cadence_ = false;
+        backlog_ = false;
         mids_.clear();
         earlyAcks_.clear();
         link_ = Link::Connecting;
@@ -372,13 +479,8 @@ private:
             rc = mosquitto_connect_async(m, settings_.Host.toUtf8().constData(), settings_.Port, kKeepAliveSeconds);
         if (rc == MOSQ_ERR_ERRNO)
             problem = QString::fromLocal8Bit(std::strerror(errno));
-        bool started = false;
-        if (rc == MOSQ_ERR_SUCCESS) {
-            rc = mosquitto_loop_start(m);
-            started = rc == MOSQ_ERR_SUCCESS;
-        }
         lock.lock();
-        loopStarted_ = started;
+        lastServiceMs_ = SteadyMs();
         if (rc != MOSQ_ERR_SUCCESS) {
             if (problem.isEmpty())
                 problem = ErrorText(rc);
@@ -392,14 +494,11 @@ private:
             link_ = Link::Up;
             retryDelayMs_ = kFirstRetryMs;
             outbox_.Unhand();
+            nextHandOverMs_ = now;
             // Formatting a log line for every message would cost more than
             // the message.
-            mosquitto* m = mosq_;
-            lock.unlock();
-            mosquitto_log_callback_set(m, nullptr);
-            lock.lock();
-            if (m == mosq_)
-                PublishConnected(lock);
+            mosquitto_log_callback_set(mosq_, nullptr);
+            PublishConnected(lock);
             return;
         }
         if (connack_ > 0)
@@ -412,8 +511,8 @@ private:
 
     void ConnectionLost(std::unique_lock<std::mutex>& lock)
     {
-        const QString why = ErrorText(lostRc_);
-        EndConnection(lock, false);
+        const QString why = lostDetail_.isEmpty() ? ErrorText(lostRc_) : lostDetail_;
+        EndConnection(lock);
         outbox_.Unhand();
         link_ = Link::Down;
         retryAtMs_ = SteadyMs();
@@ -424,7 +523,7 @@ private:
     void Failed(const QString& why, std::unique_lock<std::mutex>& lock)
     {
         if (mosq_)
-            EndConnection(lock, Unanswered());
+            EndConnection(lock);
         Failed(why);
     }
 
@@ -442,21 +541,17 @@ private:
     }
 
     // Ends the current client instance. A connection that is up says
-    // goodbye (so the broker drops the will); one still being made is cut
-    // short by cancelling the network thread, since nothing else stops a
-    // TCP connection that gets no answer.
-    void EndConnection(std::unique_lock<std::mutex>& lock, bool cancel)
+    // goodbye, so that the broker drops the will.
+    void EndConnection(std::unique_lock<std::mutex>& lock)
     {
         mosquitto* m = mosq_;
         mosq_ = nullptr;
-        const bool started = loopStarted_;
-        loopStarted_ = false;
         if (link_ == Link::Up || link_ == Link::Connecting)
             link_ = Link::Down;
+        cadence_ = false;
+        backlog_ = false;
         lock.unlock();
         mosquitto_disconnect(m);
-        if (started)
-            mosquitto_loop_stop(m, cancel);
         mosquitto_destroy(m);
         lock.lock();
     }
@@ -497,21 +592,33 @@ private:
         Publish(lock, out);
     }
 
-    // Hands queued messages to libmosquitto while the window has room.
-    void HandOver(std::unique_lock<std::mutex>& lock)
+    // Hands the queued messages to libmosquitto while the window has room;
+    // the next batch is due a hand-over interval later, or as soon as the
+    // broker acknowledges when the window was full.
+    void HandOver(std::unique_lock<std::mutex>& lock, qint64 now)
     {
-        while (link_ == Link::Up && !lost_ && outbox_.InFlight() < kWindow) {
+        int handed = 0;
+        backlog_ = false;
+        while (link_ == Link::Up && !lost_) {
             TMqttMessage* m = outbox_.NextToHand();
             if (!m)
-                return;
+                break;
             if (m->kind == TMqttMessage::Kind::Switch) {
                 TakeSwitch(lock);
-                return;
+                break;
+            }
+            if (outbox_.InFlight() >= kWindow) {
+                backlog_ = true;
+                break;
             }
             outbox_.MarkHanded(*m);
             TOutgoing out = Outgoing(*m);
             Publish(lock, out);
+            ++handed;
         }
+        cadence_ = handed > 0 && link_ == Link::Up;
+        if (cadence_)
+            nextHandOverMs_ = now + kHandOverMs;
     }
 
     // What a queued message becomes. Events change the station's state as
@@ -677,7 +784,6 @@ private:
         if (m != self->mosq_)
             return;
         self->connack_ = rc;
-        self->wake_.notify_one();
     }
 
     static void OnDisconnect(mosquitto* m, void* obj, int rc)
@@ -688,7 +794,6 @@ private:
             return;
         self->lost_ = true;
         self->lostRc_ = rc;
-        self->wake_.notify_one();
     }
 
     static void OnLog(mosquitto* m, void* obj, int level, const char* text)
@@ -702,7 +807,6 @@ private:
         self->lost_ = true;
         if (self->lostDetail_.isEmpty())
             self->lostDetail_ = QString::fromUtf8(text);
-        self->wake_.notify_one();
     }
 
     static void OnPublish(mosquitto* m, void* obj, int mid)
@@ -716,17 +820,8 @@ private:
             self->earlyAcks_.insert(mid);
             return;
         }
-        const bool wasFull = self->outbox_.InFlight() >= kWindow;
         self->Acknowledged(it->second);
         self->mids_.erase(it);
-        // The publisher's thread waits for acknowledgements only when the
-        // window was full, before a change of instrument and when stopping;
-        // waking it for every one would cost more than the rest.
-        const TMqttMessage* next = self->outbox_.NextToHand();
-        const bool switchReady =
-            next && next->kind == TMqttMessage::Kind::Switch && self->outbox_.InFlight() == 0;
-        if (wasFull || switchReady || self->stopping_)
-            self->wake_.notify_one();
     }
 
     TMqttPublisher* const q_;
@@ -734,7 +829,10 @@ private:
     QString clientId_;
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
+    // Written by the core's calls to wake the publisher's thread.
+    int wakeFd_ = -1;
+    // The thread sleeps without a batch due: a value wakes it.
+    bool idle_ = false;
     TMqttOutbox outbox_;
     TMqttTargetPtr current_;     // where the core's values go
     bool stopping_ = false;
@@ -746,11 +844,18 @@ private:
     Link link_ = Link::Idle;
     TMqttTargetPtr linkTarget_;  // the instrument of the connection
     mosquitto* mosq_ = nullptr;
-    bool loopStarted_ = false;
     int connack_ = -1;
     bool lost_ = false;
     int lostRc_ = MOSQ_ERR_SUCCESS;
-    QString lostDetail_;          // what the library logged about a failed attempt
+    QString lostDetail_;          // what the library logged or the system said about it
+    // A batch went out at the last hand-over: the next is due at
+    // nextHandOverMs_, and the socket waits until then.
+    bool cadence_ = false;
+    // The window was full at the last hand-over: the next goes as soon as
+    // the broker acknowledges.
+    bool backlog_ = false;
+    qint64 nextHandOverMs_ = 0;
+    qint64 lastServiceMs_ = 0;
     qint64 connectDeadlineMs_ = 0;
     qint64 retryAtMs_ = 0;
     qint64 retryDelayMs_ = kFirstRetryMs;

@@ -6,10 +6,12 @@
 //
 // The core feeds it from its own thread and never waits on the network:
 // every call only queues under a short lock. A thread of the publisher's
-// own takes the queue to libmosquitto, whose network thread
-// (mosquitto_loop_start) talks to the broker; it connects, notices a lost
-// connection and connects again by itself, each connection with a new
-// client instance. While the broker is away the values wait in a queue of
+// own ("mqtt-publisher") runs libmosquitto's loop itself and takes the
+// queue to the broker in batches, every 10 ms while values flow (a value
+// after a quiet spell goes at once), reading the broker's acknowledgements
+// at the same moments; so the thread wakes at most a hundred times a
+// second whatever the rate. It connects, notices a lost connection and
+// connects again by itself, each connection with a new client instance. While the broker is away the values wait in a queue of
 // QueueSize values and go out in their order when it is back; the broker's
 // acknowledgement (QoS 1) takes a value off the queue, so a connection lost
 // on the way sends again what it did not acknowledge (at least once). What

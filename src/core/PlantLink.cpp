@@ -61,8 +61,9 @@ void TPlantLink::SetMqttSettings(const TMqttSettings& settings)
     if (mqtt_.Enabled) {
         publisher_ = std::make_unique<TMqttPublisher>(mqtt_, ExeDir);
         connect(publisher_.get(), &TMqttPublisher::Event, this, &TPlantLink::PublisherEvent);
+        opened_ = false;
         if (connected_)
-            OpenDevice();
+            GraphModeChanged();
     }
     FollowRecording();
 }
@@ -93,39 +94,44 @@ qint64 TPlantLink::Shutdown(int waitMs)
     return unsent;
 }
 
-TMqttDevice TPlantLink::Device() const
-{
-    TMqttDevice device;
-    const TPirometr* model = Pirometr();
-    device.Signature = core_.Instrument().Signature;
-    device.TypeName = core_.Instrument().PiroType;
-    if (model) {
-        const TGModes& modes = model->GModes;
-        if (modes.ActiveGMode >= 0 && modes.ActiveGMode < int(modes.GMods.size()))
-            device.Mode = modes.GMods[std::size_t(modes.ActiveGMode)];
-    }
-    return device;
-}
-
-void TPlantLink::OpenDevice()
+int TPlantLink::KnownMode() const
 {
     const TPirometr* model = Pirometr();
-    publishedMode_ = model ? model->GModes.ActiveGMode : -1;
-    if (publisher_)
-        publisher_->Open(Device());
+    if (!model)
+        return -1;
+    const TGModes& modes = model->GModes;
+    if (modes.ActiveGMode >= 0 && modes.ActiveGMode < int(modes.GMods.size()))
+        return modes.ActiveGMode;
+    // An instrument of one mode can stream in no other.
+    return modes.GMods.size() == 1 ? 0 : -1;
 }
 
 void TPlantLink::GraphModeChanged()
 {
-    const TPirometr* model = Pirometr();
-    if (connected_ && model && model->GModes.ActiveGMode != publishedMode_)
-        OpenDevice();
+    if (!connected_ || !publisher_)
+        return;
+    const int mode = KnownMode();
+    // The will that the broker keeps names the channels: the instrument goes
+    // to the broker once they are known, and again when they change.
+    if (mode < 0 || (opened_ && mode == publishedMode_))
+        return;
+    TMqttDevice device;
+    device.Signature = core_.Instrument().Signature;
+    device.TypeName = core_.Instrument().PiroType;
+    device.Mode = Pirometr()->GModes.GMods[std::size_t(mode)];
+    publishedMode_ = mode;
+    opened_ = true;
+    publisher_->Open(device);
+    for (const TPlantEvent& e : std::exchange(forBroker_, {}))
+        publisher_->AddEvent(e);
 }
 
 void TPlantLink::CoreConnected(const TInstrumentInfo&)
 {
     connected_ = true;
-    OpenDevice();
+    opened_ = false;
+    forBroker_.clear();
+    GraphModeChanged();
     if (!lost_)
         return;
     const TPlantEventKind back =
@@ -136,8 +142,7 @@ void TPlantLink::CoreConnected(const TInstrumentInfo&)
     // The recording this return belongs to opens once the measurement runs.
     const TPlantEvent e = Event(back, Now());
     forNextFile_ = e;
-    if (publisher_)
-        publisher_->AddEvent(e);
+    ToBroker(e);
     emit EventOccurred(e);
 }
 
@@ -169,8 +174,10 @@ void TPlantLink::CoreDisconnected(TDisconnectReason reason)
     }
     // The recording that the connection's end closed has its last event now.
     events_.Close();
-    if (publisher_)
+    if (publisher_ && opened_)
         publisher_->Close();
+    opened_ = false;
+    forBroker_.clear();
     ForgetAlarms();
 }
 
@@ -253,9 +260,18 @@ void TPlantLink::PublisherEvent(const TPlantEvent& event)
 void TPlantLink::Happened(const TPlantEvent& event)
 {
     WriteEvent(event);
-    if (publisher_)
-        publisher_->AddEvent(event);
+    ToBroker(event);
     emit EventOccurred(event);
+}
+
+void TPlantLink::ToBroker(const TPlantEvent& event)
+{
+    if (!publisher_)
+        return;
+    if (opened_)
+        publisher_->AddEvent(event);
+    else if (connected_)
+        forBroker_.push_back(event);
 }
 
 void TPlantLink::WriteEvent(const TPlantEvent& event)

@@ -66,8 +66,8 @@ public:
     std::optional<TMqttCounters> Counters() const;
     QString ClientId() const;
 
-    // The instrument may stream in another graph mode now (the mode
-    // command): the broker hears of the new channels.
+    // The instrument's graph mode may be known or another now (the mode
+    // command, a measurement's start): the broker hears of the channels.
     void GraphModeChanged();
 
     // The alarms in force, as they began.
@@ -102,9 +102,10 @@ private:
     void CoreRecordingStopped(TRecordingEnd why);
     void PublisherEvent(const TPlantEvent& event);
 
-    // The instrument connected now, in the graph mode it streams in.
-    TMqttDevice Device() const;
-    void OpenDevice();
+    // The graph mode the instrument streams in; -1 while unknown.
+    int KnownMode() const;
+    // To the broker once it knows the instrument.
+    void ToBroker(const TPlantEvent& event);
     // To the events file, to the broker (unless it is the publisher's own)
     // and to the owner.
     void Happened(const TPlantEvent& event);
@@ -121,7 +122,11 @@ private:
     TEventsFile events_;
     bool eventsFileFailed_ = false;
     bool connected_ = false;
+    // The publisher has the instrument, in this mode.
+    bool opened_ = false;
     int publishedMode_ = -1;
+    // Events of the connection before the instrument's mode was known.
+    std::vector<TPlantEvent> forBroker_;
     TDateTime lastValueTime_ = 0;
     // How the last connection ended, when the instrument was lost: its
     // return is an event of the next connection.

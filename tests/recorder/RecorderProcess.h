@@ -30,6 +30,8 @@ public:
     std::string Output() const;
 
     void Signal(int signalNumber);
+    // The running program's process id, for what /proc tells of it.
+    qint64 ProcessId() const { return process_.processId(); }
     // Runs the event loop until the program has ended; false when it did
     // not end in time.
     bool WaitForExit(int timeoutMs = 15000);

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <csignal>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -325,6 +327,69 @@ TEST_F(RecorderPlantTest, StatusTellsTheInstrumentAndItsChannelsAndTheWillTellsO
     const QJsonObject will = Last(subscriber, topic + "/status");
     EXPECT_EQ(will["signature"].toObject()["PlantNumber"].toInt(), 42);
     EXPECT_EQ(will["channels"].toArray().size(), 2);
+}
+
+TEST_F(RecorderPlantTest, LostInstrumentAndSilentStreamAreEventsOnTheBrokerAndBesideTheirRecordings)
+{
+    Settings(Mqtt());
+    MqttSubscriber subscriber(broker.Port());
+    ASSERT_TRUE(subscriber.WaitSubscribed());
+    const QString topic = QStringLiteral("test/21-1234");
+    // As /dev/serial/by-id names an adapter, and names it again when it is
+    // plugged back.
+    const QString link = exe.File(QStringLiteral("usb-Caloriva_Pyrosim_1234-if00-port0"));
+    auto sim = std::make_unique<Pyrosim>(QStringLiteral("Piro21"), 100);
+    ASSERT_TRUE(QFile::link(sim->DevicePath(), link));
+    rec.Start({"--port", "Com1=" + link});
+    ASSERT_TRUE(rec.WaitForLine(QStringLiteral("запись в файл"))) << rec.Output();
+    PumpUntil([] { return false; }, 300);
+
+    // Pulled, and plugged back.
+    sim.reset();
+    QFile::remove(link);
+    ASSERT_TRUE(rec.WaitForLine(QStringLiteral("связь потеряна"))) << rec.Output();
+    sim = std::make_unique<Pyrosim>(QStringLiteral("Piro21"), 100);
+    ASSERT_TRUE(QFile::link(sim->DevicePath(), link));
+    ASSERT_TRUE(rec.WaitForLine(QStringLiteral("запись в файл"), 2)) << rec.Output();
+    PumpUntil([] { return false; }, 300);
+
+    // Falls silent; the recorder lets go of it, finds it answering and
+    // starts it again.
+    sim->ChangeState([](pyrosim::InstrumentState& s) { s.streaming = false; });
+    ASSERT_TRUE(rec.WaitForLine(QStringLiteral("прибор молчит"))) << rec.Output();
+    ASSERT_TRUE(rec.WaitForLine(QStringLiteral("запись в файл"), 3)) << rec.Output();
+    PumpUntil([] { return false; }, 300);
+    StopRecorder();
+    ASSERT_TRUE(subscriber.WaitFor([&](const std::vector<MqttReceived>& all) {
+        return std::count_if(all.begin(), all.end(), [&](const MqttReceived& r) {
+                   return r.Topic == topic + "/status" && r.Json()["event"].toString() == "stopped";
+               }) == 3;
+    })) << rec.Output();
+
+    // Each recording's events file holds what happened to it.
+    const QStringList files = Recordings();
+    ASSERT_EQ(files.size(), 3) << files.join(' ').toStdString();
+    std::vector<QStringList> kinds;
+    for (const QString& file : files) {
+        const std::vector<QStringList> rows = ReadCsvRows(ArhEventsFileName(Archive() + "/" + file), QLatin1Char(';'));
+        QStringList of;
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            of << rows[i].value(2) + (rows[i].value(8).isEmpty() ? QString() : ": " + rows[i].value(8));
+        kinds.push_back(of);
+    }
+    EXPECT_EQ(kinds[0], QStringList{QStringLiteral("Прибор потерян: порт Com1 (%1) недоступен").arg(link)});
+    EXPECT_EQ(kinds[1], (QStringList{"Прибор снова на связи", "Нет данных от прибора"}));
+    EXPECT_EQ(kinds[2], QStringList{"Данные снова поступают"});
+
+    // The status topic tells the same, each connection of the instrument
+    // ending offline.
+    QStringList told;
+    for (const MqttReceived& r : subscriber.On(topic + "/status"))
+        told << r.Json()["event"].toString() + "/" + r.Json()["device"].toString("-") + "/" +
+                    r.Json()["stream"].toString("-");
+    EXPECT_EQ(told, (QStringList{"connected/ok/ok", "device_lost/lost/ok", "stopped/-/-", "connected/ok/ok",
+                                 "device_back/ok/ok", "stream_silent/ok/silent", "stopped/-/-", "connected/ok/ok",
+                                 "stream_back/ok/ok", "stopped/-/-"}));
 }
 
 TEST_F(RecorderPlantTest, BrokerAwayForHalfAMinuteLosesNothingThatFitsTheQueueAndCountsTheRest)

@@ -9,7 +9,8 @@ build="${CALORIVA_TEST_BUILD:-$root/build-test}"
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/print-queue.sh"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCALORIVA_SANITIZE=ON
+# The benchmarks are built and run by scripts/bench.sh, in an optimised build.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCALORIVA_SANITIZE=ON -DCALORIVA_BENCH=OFF
 cmake --build "$build" -j2
 
 export QT_QPA_PLATFORM=offscreen

@@ -1,8 +1,8 @@
 #pragma once
 // The command line of caloriva-rec:
 //   caloriva-rec [--port ComN=DEVICE]... [--archive DIR] [--for DURATION] [--quiet] [--help]
-// A first argument that is a word (no leading "-") names a subcommand; the
-// recorder itself takes none.
+// A first argument that is a word (no leading "-") names a subcommand:
+// "export" converts recordings into tables (export/ExportCommand.h).
 #include <QString>
 #include <QStringList>
 

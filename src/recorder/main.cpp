@@ -3,6 +3,7 @@
 #include "core/CommandLine.h"
 #include "core/PortMap.h"
 #include "core/ProgSettings.h"
+#include "export/ExportCommand.h"
 #include "recorder/Recorder.h"
 #include "recorder/RecorderLog.h"
 #include "recorder/RecorderOptions.h"
@@ -13,8 +14,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryFile>
+#include <QTextStream>
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +40,16 @@ bool ArchiveUsable(const QString& root, QString& why)
         return false;
     }
     return true;
+}
+
+int RunExport(const QStringList& arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int result = ExportCommand(arguments, out, err, isatty(STDOUT_FILENO) == 1);
+    out.flush();
+    err.flush();
+    return result;
 }
 
 int RunRecorder(const QStringList& arguments)
@@ -119,6 +132,11 @@ int main(int argc, char** argv)
     InitAppState();
     const QStringList arguments = QCoreApplication::arguments();
     // A first argument that is a word names a subcommand.
+    if (arguments.size() > 1 && arguments[1] == QLatin1String("export")) {
+        const int result = RunExport(arguments.mid(2));
+        DoneAppState();
+        return result;
+    }
     if (arguments.size() > 1 && !arguments[1].startsWith(QLatin1Char('-'))) {
         PrintError(QStringLiteral("неизвестная команда \"%1\"; справка: caloriva-rec --help").arg(arguments[1]));
         DoneAppState();

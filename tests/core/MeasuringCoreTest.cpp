@@ -147,6 +147,9 @@ TEST_F(MeasuringCoreTest, FramesThatComeBeforeTheStartsAnswerAreKept)
     Pyrosim& instrument = StartSim();
     instrument.ChangeState([](pyrosim::InstrumentState& s) { s.streaming = false; });
     ASSERT_EQ(core->Connect(300), TMeasuringCore::TConnectResult::Connected);
+    // Frames the instrument sent before it went quiet belong to no
+    // measurement; its answer to the signature comes after the last of them.
+    const std::uint64_t before = instrument.Instrument().FramesSent();
     pyrosim::Faults late;
     late.answerDelayMs = 100;
     instrument.SetFaults(late);
@@ -156,8 +159,9 @@ TEST_F(MeasuringCoreTest, FramesThatComeBeforeTheStartsAnswerAreKept)
     ASSERT_TRUE(WaitForValues(60));
     core->StopMeasuring();
     PumpUntil([] { return false; }, 100);
-    EXPECT_GE(instrument.Instrument().FramesSent(), 60u);
-    EXPECT_EQ(values.size(), instrument.Instrument().FramesSent());
+    const std::uint64_t sent = instrument.Instrument().FramesSent() - before;
+    EXPECT_GE(sent, 60u);
+    EXPECT_EQ(values.size(), sent);
 }
 
 TEST_F(MeasuringCoreTest, RefusedStartLeavesNoFileAndNoFolder)

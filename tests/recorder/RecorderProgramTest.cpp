@@ -3,6 +3,7 @@
 // comes back under the same link, a silent and a refusing instrument,
 // midnight, and the exit codes.
 #include "RecorderFixture.h"
+#include "support/ArhFiles.h"
 
 #include "vendrix/Vendrix.h"
 
@@ -217,6 +218,27 @@ TEST_F(RecorderTest, MidnightGoesOnInTheNewDaysFolder)
         EXPECT_LT(p.Time, QTimeToDateTime(QTime(0, 1)));
 }
 
+TEST_F(RecorderTest, ExportConvertsRecordingsIntoTablesAndNamesWhatItCouldNot)
+{
+    const QString file = Archive() + QStringLiteral("/13.12.26/14.05.33.prv");
+    WriteRecordedArh(file, ArhMode(QStringLiteral("Температура"), {QStringLiteral("Т")}, {QStringLiteral("°C")}),
+                     {{1, QTimeToDateTime(QTime(14, 5, 33, 120)), 1051.586}});
+    const QString broken = Archive() + QStringLiteral("/13.12.26/broken.prv");
+    exe.WriteFile(QStringLiteral("Arhiv/13.12.26/broken.prv"), "Т\r\n1\r\nA\r\nB\r\n    1  0.5  1,5\r\n");
+    const QString tables = exe.File(QStringLiteral("tables"));
+
+    rec.Start({QStringLiteral("export"), QStringLiteral("--to"), QStringLiteral("csv"), QStringLiteral("--out"), tables,
+               file, broken});
+    ASSERT_TRUE(rec.WaitForExit()) << rec.Output();
+    EXPECT_EQ(rec.ExitCode(), 1) << rec.Output();
+    EXPECT_NE(QString::fromStdString(rec.Output()).indexOf(broken), -1) << rec.Output();
+
+    QFile csv(tables + QStringLiteral("/14.05.33.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << rec.Output();
+    EXPECT_EQ(csv.readAll().toStdString(), "time,Т (°C)\n2026-12-13T14:05:33.120,1051.58600\n");
+    EXPECT_FALSE(QFile::exists(tables + QStringLiteral("/broken.csv")));
+}
+
 struct ExitCase {
     const char* name;
     QStringList arguments;
@@ -248,6 +270,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"WrongPort", {"--port", "Com9=/dev/ttyS0"}, {}, 2, "Неверный параметр --port"},
         ExitCase{"WrongPortSetting", {}, "Ports=Com1,Com7\r\n", 2, "\"Com7\" не порт Com1..Com4"},
         ExitCase{"Subcommand", {"convert"}, {}, 2, "неизвестная команда \"convert\""},
+        ExitCase{"ExportHelp", {"export", "--help"}, {}, 0, "caloriva-rec export --to csv|xlsx"},
+        ExitCase{"ExportWithoutFormat", {"export", "a.prv"}, {}, 2, "не указан формат"},
+        ExitCase{"ExportOfAMissingFile", {"export", "--to", "csv", "/nonexistent/a.prv"}, {}, 1,
+                 "/nonexistent/a.prv"},
         ExitCase{"ArchiveThatCannotBe", {"--archive", "/dev/null/Arhiv"}, {}, 3, "/dev/null/Arhiv"},
         ExitCase{"NoInstrumentWithinTheTime", {"--port", "Com1=/dev/caloriva-none", "--for", "1s"}, {}, 4,
                  "остановлен: истекло время работы"}),

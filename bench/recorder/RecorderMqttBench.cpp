@@ -4,8 +4,8 @@
 // where a subscriber in this process notes when each arrives. The same run
 // without publishing gives the baseline.
 //
-// Printed per run: the recorder's CPU (per cent of one core) while it
-// records, and with publishing the delay from each value's time (when the
+// Printed per run: the recorder's CPU (per cent of one core, the time its
+// threads ran by the scheduler's account) while it records, and with publishing the delay from each value's time (when the
 // recorder decoded it; the time its document carries) to the subscriber's
 // receipt: median, 99th percentile and worst, with the values received
 // against the records written.
@@ -92,13 +92,12 @@ bool Run(bool publishing, int seconds, MosquittoBroker& broker, Result& result)
     }
     Wait(rec, kSettleMs);
     const qint64 pid = rec.processId();
-    const Usage first = ReadUsage(pid);
+    const double first = RunSeconds(pid);
     const auto measuredFrom = std::chrono::steady_clock::now();
     Wait(rec, seconds * 1000);
-    const Usage last = ReadUsage(pid);
+    const double last = RunSeconds(pid);
     const auto measuredTo = std::chrono::steady_clock::now();
-    result.cpuPercent = 100.0 * (last.cpuSeconds - first.cpuSeconds) /
-                        std::chrono::duration<double>(measuredTo - measuredFrom).count();
+    result.cpuPercent = 100.0 * (last - first) / std::chrono::duration<double>(measuredTo - measuredFrom).count();
 
     ::kill(pid_t(pid), SIGTERM);
     rec.waitForFinished(10000);

@@ -32,6 +32,17 @@ Usage ReadUsage(qint64 pid)
     return usage;
 }
 
+double RunSeconds(qint64 pid)
+{
+    double seconds = 0;
+    for (const QFileInfo& task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(task.filePath() + "/schedstat");
+        if (schedstat.open(QIODevice::ReadOnly))
+            seconds += double(schedstat.readAll().split(' ').value(0).toLongLong()) * 1e-9;
+    }
+    return seconds;
+}
+
 void Wait(QProcess& process, int ms)
 {
     QDeadlineTimer deadline(ms);

@@ -14,6 +14,10 @@ struct Usage {
     qint64 rssKiB = 0;
 };
 Usage ReadUsage(qint64 pid);
+// The time the process's threads have run, to the nanosecond (the
+// scheduler's own account; the user and system times of ReadUsage count
+// in clock ticks, too coarse for a program that takes a per cent of a core).
+double RunSeconds(qint64 pid);
 
 // Runs the event loop for `ms`, reading what `process` prints meanwhile.
 void Wait(QProcess& process, int ms);

@@ -1,8 +1,9 @@
 // The main window with alarm limits and publishing to Debian's mosquitto:
 // while an alarm stands the indicator is red and a line under it says which
 // limit and since when; "Применить" gives the running measurement new limits
-// and a new publisher; a disconnection takes the line away; closing the
-// window leaves the station offline on the broker.
+// and a new publisher; a disconnection takes the line away; a broker that
+// cannot be reached shows in the same line; closing the window leaves the
+// station offline on the broker.
 #include "MainWindowFixture.h"
 
 #include "app/ProgSetForm.h"
@@ -142,14 +143,25 @@ TEST_F(MainWindowPlant, AlarmTurnsTheIndicatorRedAndItsLineTellsTheLimitUntilItE
     ASSERT_TRUE(WaitStatus(subscriber, QStringLiteral("test2/21-1234"), "offline", "stopped"));
 }
 
-TEST_F(MainWindowPlant, ClosingTheWindowLeavesTheStationOfflineWithinTheBoundedWait)
+TEST_F(MainWindowPlant, BrokerAwayShowsInTheLineAndClosingLeavesTheStationOfflineWithinTheBoundedWait)
 {
     WriteSettings({});
     Ramp();
-    MqttSubscriber subscriber(broker.Port());
-    ASSERT_TRUE(subscriber.WaitSubscribed());
+    broker.Stop();
     StartAndScan();
     ASSERT_TRUE(main->cpDRV.Connected()) << ShownText();
+    ASSERT_TRUE(PumpUntil([this] { return AlarmLineShown(); }, 5000));
+    EXPECT_TRUE(main->AlarmLabel->text().startsWith(QStringLiteral("Брокер MQTT недоступен с ")))
+        << main->AlarmLabel->text().toStdString();
+    EXPECT_TRUE(main->AlarmLabel->text().contains(QStringLiteral("127.0.0.1:%1: ").arg(broker.Port())))
+        << main->AlarmLabel->text().toStdString();
+    EXPECT_NE(main->AlarmLabel->palette().color(QPalette::WindowText), kRed) << "no alarm";
+    EXPECT_EQ(IndicatorColor(), kBlue);
+
+    ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
+    MqttSubscriber subscriber(broker.Port());
+    ASSERT_TRUE(subscriber.WaitSubscribed());
+    ASSERT_TRUE(PumpUntil([this] { return !AlarmLineShown(); }, 10000)) << "the broker is back";
     main->actStartExecute();
     // The window reads its port in the event loop.
     ASSERT_TRUE(PumpUntil([&] { return subscriber.On(QStringLiteral("test/21-1234/ch1")).size() >= 20; }));

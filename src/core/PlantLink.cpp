@@ -1,7 +1,7 @@
 #include "core/PlantLink.h"
 
-#include "core/MeasuringCore.h"
 #include "core/AppState.h"
+#include "core/MeasuringCore.h"
 #include "device/Pirometr.h"
 
 #include <algorithm>
@@ -284,10 +284,8 @@ void TPlantLink::WriteEvent(const TPlantEvent& event)
 
 void TPlantLink::ForgetAlarms()
 {
-    if (alarms_.ActiveAlarms().empty()) {
-        alarms_.Reset();
-        return;
-    }
+    const bool hadAlarms = !alarms_.ActiveAlarms().empty();
     alarms_.Reset();
-    emit AlarmsChanged();
+    if (hadAlarms)
+        emit AlarmsChanged();
 }

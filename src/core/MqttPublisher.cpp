@@ -775,7 +775,7 @@ private:
 
     static QString ErrorText(int rc) { return QString::fromUtf8(mosquitto_strerror(rc)); }
 
-    // ---- libmosquitto's network thread --------------------------------------
+    // ---- libmosquitto's callbacks, on the publisher's thread ----------------
 
     static void OnConnect(mosquitto* m, void* obj, int rc)
     {

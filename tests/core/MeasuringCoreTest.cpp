@@ -263,14 +263,16 @@ TEST_P(MeasuringCoreNewDay, FirstValueAfterMidnight)
         recorded.insert(recorded.end(), arh.Points.begin(), arh.Points.end());
     }
     ASSERT_EQ(recorded.size(), values.size());
-    for (std::size_t i = 0; i < values.size(); ++i)
+    for (std::size_t i = 0; i < values.size(); ++i) {
         EXPECT_NEAR(recorded[i].Time, TimeOfDay(values[i].Time), 1e-12) << i;
-    if (c.newFileEachDay)
+    }
+    if (c.newFileEachDay) {
         EXPECT_TRUE(events.contains(QStringLiteral("closed %1 %2 %3")
                                         .arg(c.files[0])
                                         .arg(int(TRecordingEnd::NewDay))
                                         .arg(Read(c.files[0]).Points.size())))
             << events.join(" | ").toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

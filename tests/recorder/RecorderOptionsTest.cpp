@@ -24,8 +24,9 @@ TEST(RecorderDuration, TakesUnitsAndTheirSums)
         qint64 ms = -1;
         const bool ok = ParseDuration(QString::fromLatin1(c.text), ms);
         EXPECT_EQ(ok, c.ms != 0) << c.text;
-        if (c.ms != 0)
+        if (c.ms != 0) {
             EXPECT_EQ(ms, c.ms) << c.text;
+        }
     }
 }
 

@@ -95,8 +95,12 @@ void TAprocTableForm::SaveButtonClick()
         ShowBadCell(grid, colTemp + rows.Bad.Column, rows.Bad);
         return;
     }
-    if (!SaveAprocTableFile(fileName, rows.Rows, twoCodes_))
+    if (!SaveAprocTableFile(fileName, rows.Rows, twoCodes_)) {
         MessageDlg("Не удалось записать файл " + fileName, DlgType::Error, MsgButtons::OK);
+        return;
+    }
+    // Another user of the group may overwrite the table later.
+    ShareAsParent(fileName);
 }
 
 void TAprocTableForm::LoadButtonClick()

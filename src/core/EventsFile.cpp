@@ -1,6 +1,7 @@
 #include "core/EventsFile.h"
 
 #include "archive/EventsFileName.h"
+#include "archive/SharedFolder.h"
 #include "platform/NumberText.h"
 
 #include <QFile>
@@ -81,8 +82,12 @@ bool TEventsFile::Add(const TPlantEvent& event)
     }
     const qint64 before = file.size();
     QByteArray bytes;
-    if (before == 0)
+    if (before == 0) {
+        // Made in the day folder of a shared archive: the group's, as the
+        // recording beside it is.
+        ShareAsParent(file.handle(), fileName_);
         bytes = QByteArray(kBom) + EventsFileHeading().toUtf8() + kLineEnd;
+    }
     bytes += EventsFileLine(event).toUtf8() + kLineEnd;
     // One write for the whole line; a short one (a full disk) is taken back.
     if (file.write(bytes) != bytes.size()) {

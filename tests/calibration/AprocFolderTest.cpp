@@ -1,5 +1,6 @@
-// The folder of table files in a shared archive is the group's to write,
-// as the recordings' day folders are, whatever the umask.
+// The folder of table files in a shared archive, and the tables saved
+// there, are the group's to write, as the recordings' day folders are,
+// whatever the umask.
 #include "AprocFormFixture.h"
 
 #include "support/SharedArchive.h"
@@ -24,7 +25,11 @@ TEST_F(AprocFolder, MadeInASharedArchiveItIsTheGroupsToWrite)
     const TFileMode folder = FileModeOf(exe.File(QStringLiteral("Arhiv/Aproc")));
     EXPECT_EQ(folder.Group, ArchiveGroup());
     EXPECT_EQ(folder.Mode, mode_t(S_IRWXU | S_IRWXG | S_ISGID)) << std::oct << folder.Mode;
-    EXPECT_TRUE(QFileInfo::exists(exe.File(QStringLiteral("Arhiv/Aproc/table.ini"))));
+    ASSERT_TRUE(QFileInfo::exists(exe.File(QStringLiteral("Arhiv/Aproc/table.ini"))));
+    // Another user of the group may overwrite the table later.
+    const TFileMode file = FileModeOf(exe.File(QStringLiteral("Arhiv/Aproc/table.ini")));
+    EXPECT_EQ(file.Group, ArchiveGroup());
+    EXPECT_EQ(file.Mode, mode_t(S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP)) << std::oct << file.Mode;
 }
 
 } // namespace

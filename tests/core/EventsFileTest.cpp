@@ -1,10 +1,13 @@
 // The events file beside a recording: what a spreadsheet reader finds in it,
-// its name, and that it only ever holds whole lines.
+// its name, its group in a shared archive, and that it only ever holds
+// whole lines.
 #include "core/EventsFile.h"
 
 #include "archive/EventsFileName.h"
+#include "archive/SharedFolder.h"
 #include "platform/FileUtils.h"
 #include "support/CsvReader.h"
+#include "support/SharedArchive.h"
 #include "support/TempExeDir.h"
 
 #include <QDir>
@@ -13,6 +16,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,6 +79,20 @@ TEST_F(EventsFileTest, NoEventNoFile)
     EXPECT_FALSE(events.IsOpen());
     EXPECT_FALSE(events.Add(Other(TPlantEventKind::DeviceLost, 0))) << "closed: the event goes nowhere";
     EXPECT_FALSE(QFile::exists(EventsPath()));
+}
+
+TEST_F(EventsFileTest, InASharedArchiveTheFileIsTheGroupsToWrite)
+{
+    ShareWithGroup(dir.File("Arhiv"));
+    const QString day = dir.File("Arhiv/14.12.26");
+    ASSERT_TRUE(MakeArchiveFolder(day));
+    const ScopedUmask umask(077);
+    TEventsFile events;
+    events.Open(day + "/08.00.00.prv");
+    ASSERT_TRUE(events.Add(Other(TPlantEventKind::DeviceLost, 0)));
+    const TFileMode file = FileModeOf(day + "/08.00.00.events.csv");
+    EXPECT_EQ(file.Group, ArchiveGroup());
+    EXPECT_EQ(file.Mode, mode_t(S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP)) << std::oct << file.Mode;
 }
 
 TEST_F(EventsFileTest, SpreadsheetReaderFindsEveryEventInItsColumns)

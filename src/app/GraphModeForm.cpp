@@ -1,5 +1,6 @@
 #include "app/GraphModeForm.h"
 
+#include "core/InstrumentCommands.h"
 #include "device/Pirometr.h"
 
 #include <QButtonGroup>

@@ -41,7 +41,6 @@ private:
 class TfrmGraphMode : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kReadGModeCode = 10;
     static constexpr int kSetGModeCode = 71;
 
     // Commands go to the current device model on `port`.

@@ -1,6 +1,7 @@
 #include "graph/Graphic.h"
 
 #include "core/AppState.h"
+#include "core/InstrumentCommands.h"
 #include "core/ProgSettings.h"
 #include "device/GraphMode.h"
 #include "device/Pirometr.h"
@@ -27,12 +28,6 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <cmath>
-
-namespace {
-
-constexpr int kReadGModeCode = 10;
-
-} // namespace
 
 QString MouseReadout(double time, double value)
 {

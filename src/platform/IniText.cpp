@@ -191,37 +191,35 @@ QStringList TIniText::Sections() const
     return names;
 }
 
-QStringList TIniText::Keys(const QString& section) const
+template <typename Visit>
+void TIniText::VisitFirstEntries(const QString& section, Visit visit) const
 {
-    QStringList keys;
     const Section* s = Find(section);
     if (!s)
-        return keys;
+        return;
     for (qsizetype i = s->header + 1; i < s->end; ++i) {
         const QString& text = lines_[std::size_t(i)].text;
         if (!IsEntry(text))
             continue;
         Name key{EntryKey(text).toString()};
         if (!s->repeatsKeys || s->firstEntry.value(key) == i)
-            keys.append(std::move(key.text));
+            visit(std::move(key.text), text);
     }
+}
+
+QStringList TIniText::Keys(const QString& section) const
+{
+    QStringList keys;
+    VisitFirstEntries(section, [&keys](QString key, const QString&) { keys.append(std::move(key)); });
     return keys;
 }
 
 std::vector<std::pair<QString, QString>> TIniText::Entries(const QString& section) const
 {
     std::vector<std::pair<QString, QString>> entries;
-    const Section* s = Find(section);
-    if (!s)
-        return entries;
-    for (qsizetype i = s->header + 1; i < s->end; ++i) {
-        const QString& text = lines_[std::size_t(i)].text;
-        if (!IsEntry(text))
-            continue;
-        Name key{EntryKey(text).toString()};
-        if (!s->repeatsKeys || s->firstEntry.value(key) == i)
-            entries.emplace_back(std::move(key.text), EntryValue(text));
-    }
+    VisitFirstEntries(section, [&entries](QString key, const QString& text) {
+        entries.emplace_back(std::move(key), EntryValue(text));
+    });
     return entries;
 }
 

@@ -63,6 +63,10 @@ private:
     // The first section of that name, or null.
     const Section* Find(const QString& section) const;
     qsizetype FindEntry(const QString& section, const QString& key) const;
+    // Calls visit(key, line text) for the first entry of each key of a
+    // section, in file order.
+    template <typename Visit>
+    void VisitFirstEntries(const QString& section, Visit visit) const;
     void Append(const QString& text);
 
     std::vector<Line> lines_;

@@ -5,6 +5,7 @@
 
 #include "core/AppState.h"
 #include "core/CommandLine.h"
+#include "core/InstrumentCommands.h"
 #include "app/DisplayText.h"
 #include "app/GetValue.h"
 #include "app/HelpPages.h"
@@ -15,18 +16,13 @@
 #include "platform/Messages.h"
 
 namespace {
-constexpr int kRunStateCode = 73;
-constexpr unsigned char kSwitchOff = 3;
 constexpr int kClockCode = 70;
 }  // namespace
 
 void TfrmMain::actOffExecute()
 {
-    if (TPirometr* model = Pirometr()) {
-        unsigned char data[1] = {kSwitchOff};
-        int length = 1;
-        model->SaveToPir(cpDRV, kRunStateCode, data, 0, length, false);
-    }
+    if (TPirometr* model = Pirometr())
+        SendRunState(*model, cpDRV, runstate::kSwitchOff);
     // The instrument is off whether or not it answered.
     if (cpDRV.Connected() || Pirometr())
         Disconnect();

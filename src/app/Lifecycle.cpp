@@ -81,10 +81,7 @@ void TfrmMain::ConnectCore()
     connect(&core_, &TMeasuringCore::StatusChanged, this, [this](std::uint8_t status) { ComBufStatus(ComBuf, status); });
     connect(&core_, &TMeasuringCore::MaxChanged, this, [this](double value) { ComBufMax(ComBuf, value); });
     connect(&core_, &TMeasuringCore::MinChanged, this, [this](double value) { ComBufMin(ComBuf, value); });
-    connect(&core_, &TMeasuringCore::RecordingStopped, this,
-            [this](const QString& fileName, TRecordingEnd why, qint64, const QString& error, int errorCode) {
-                CoreRecordingStopped(fileName, why, error, errorCode);
-            });
+    connect(&core_, &TMeasuringCore::RecordingStopped, this, &TfrmMain::CoreRecordingStopped);
     connect(&core_, &TMeasuringCore::RecordingFailed, this, &TfrmMain::CoreRecordingFailed);
     connect(&plant_, &TPlantLink::AlarmsChanged, this, &TfrmMain::ShowPlantState);
     connect(&plant_, &TPlantLink::EventOccurred, this, [this](const TPlantEvent& event) {

@@ -29,7 +29,6 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QPushButton;
-class EInOutError;
 class TComBuf;
 class TfrmGraphMode;
 struct TPortMapping;
@@ -292,10 +291,10 @@ private:
     void cpDRVDeviceLost();
     // A measurement ended: the indicator's clock stops, the indicator blanks.
     void CoreMeasuringStopped();
-    void CoreRecordingStopped(const QString& fileName, TRecordingEnd why, const QString& error, int errorCode);
+    // A recording that broke off is told to the user.
+    void CoreRecordingStopped(const QString& fileName, TRecordingEnd why, qint64 records, const QString& error,
+                              int errorCode);
     void CoreRecordingFailed(TRecordingProblem problem, const QString& text);
-    // Tells the user that the recording into `fileName` broke off.
-    void RecordingBrokeOff(const QString& fileName, const EInOutError& error);
     void SetIndicatorText(const QString& text);
     // The indicator in red and the alarm line while an alarm stands.
     void ShowPlantState();

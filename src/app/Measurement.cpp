@@ -90,21 +90,18 @@ void TfrmMain::ComBufValue(TComBuf*, std::uint8_t channel, double value)
     // The core records the value into the archive file next.
 }
 
-void TfrmMain::RecordingBrokeOff(const QString& fileName, const EInOutError& error)
+void TfrmMain::CoreRecordingStopped(const QString& fileName, TRecordingEnd why, qint64, const QString& error,
+                                    int errorCode)
 {
-    const QString text = RecordingStoppedText(fileName, error);
+    // The file has ended with its last whole record; the measurement goes
+    // on, and the next one records again.
+    if (why != TRecordingEnd::WriteFailed)
+        return;
+    const QString text = RecordingStoppedText(fileName, EInOutError(error, errorCode));
     // Told from the event loop: the failure is met inside the decoder's
     // value handler, which a modal box must not enter again.
     QMetaObject::invokeMethod(
         this, [text] { MessageDlg(text, DlgType::Error, MsgButtons::OK); }, Qt::QueuedConnection);
-}
-
-void TfrmMain::CoreRecordingStopped(const QString& fileName, TRecordingEnd why, const QString& error, int errorCode)
-{
-    // The file has ended with its last whole record; the measurement goes
-    // on, and the next one records again.
-    if (why == TRecordingEnd::WriteFailed)
-        RecordingBrokeOff(fileName, EInOutError(error, errorCode));
 }
 
 void TfrmMain::CoreRecordingFailed(TRecordingProblem problem, const QString& text)

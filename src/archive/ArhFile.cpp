@@ -71,7 +71,6 @@ bool TArhFile::Open(const QString& fileName)
         return false;
     OpenForWriting(fileName);
     opened_ = true;
-    headEnd_ = 0;
     headLines_ = 0;
     lastFlush_ = Now();
     return true;
@@ -82,7 +81,6 @@ void TArhFile::WriteHead(const TGraphMode& mode)
     if (!opened_)
         throw SystemError(EBADF);
     AppendHead(buffer_, mode);
-    headEnd_ = written_ + buffer_.size();
     headLines_ = linesWritten_ + buffer_.count('\n');
     ScheduleFlush();
 }
@@ -162,7 +160,7 @@ void TArhFile::EndFailedRecording()
         [[maybe_unused]] const int cut = ::ftruncate(file_.handle(), written_);
     }
     file_.close();
-    if (regular && written_ <= headEnd_)
+    if (regular && RecordsWritten() == 0)
         QFile::remove(fileName);
 }
 

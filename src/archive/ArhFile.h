@@ -97,8 +97,6 @@ private:
     QByteArray buffer_;
     // Bytes in the file, always up to the end of a whole line.
     qint64 written_ = 0;
-    // Where the header ends; records follow from here.
-    qint64 headEnd_ = 0;
     // Text lines in the file, and how many of them the header takes.
     qint64 linesWritten_ = 0;
     qint64 headLines_ = 0;

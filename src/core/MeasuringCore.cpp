@@ -109,8 +109,6 @@ void TMeasuringCore::Disconnect(TDisconnectReason reason)
     port_.Disconnect();
     SetPirometr(nullptr);
     ComBuf->ResetMinMax();
-    ComBuf->ResetMax();
-    ComBuf->ResetMin();
     emit Disconnected(reason);
 }
 
@@ -177,9 +175,9 @@ bool TMeasuringCore::StartMeasuring(int activeGMode, int& commandResult)
     if (model->Buttons.Has(TPiroButton::acStartStop)) {
         port_.OnReceiveData = [&withTheAnswer](TCommPortDriver&, const QByteArray& data) { withTheAnswer += data; };
         commandResult = SendRunState(*model, port_, runstate::kStart);
-        if (port_.Connected())
-            AttachReceiveHandler();
         if (commandResult != 0) {
+            if (port_.Connected())
+                AttachReceiveHandler();
             // What came before the answer does not count for the link: the
             // failure came after it.
             Decode(withTheAnswer);

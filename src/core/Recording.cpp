@@ -4,7 +4,6 @@
 #include "archive/FreeFileName.h"
 #include "archive/SharedFolder.h"
 #include "core/AppState.h"
-#include "core/ProgSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,11 +14,6 @@
 QString ArhRecordingFileName(const QString& root, TDateTime now)
 {
     return root + "/" + ArhDayFolderName(now) + "/" + FormatDateTime(QStringLiteral("hh.mm.ss"), now) + ".prv";
-}
-
-QString ArhFileNameFor(const QString& exeDir, TDateTime now)
-{
-    return ArhRecordingFileName(DefaultArhivFolder(exeDir), now);
 }
 
 namespace {

@@ -14,8 +14,6 @@ class TArhFile;
 // <root>/<dd.mm.yy>/<hh.mm.ss>.prv for a recording started at `now` under
 // the recording root `root`.
 QString ArhRecordingFileName(const QString& root, TDateTime now);
-// The same under the program's own recording root, exeDir/Arhiv.
-QString ArhFileNameFor(const QString& exeDir, TDateTime now);
 
 // What the start of a measurement did about its recording.
 struct TRecordingStart {

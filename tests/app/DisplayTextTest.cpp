@@ -1,5 +1,6 @@
 // The texts of the indicator, the device panel and the archive file names.
 #include "app/DisplayText.h"
+#include "core/ProgSettings.h"
 #include "core/Recording.h"
 
 #include "device/PiroSignature.h"
@@ -38,7 +39,7 @@ TEST(DisplayText, ArchiveFileNameHasDayFolderAndTimeWithoutColons)
         {{QDate(2000, 2, 29), QTime(23, 59, 59)}, "/p/Arhiv/29.02.00/23.59.59.prv"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ArhFileNameFor(QStringLiteral("/p"), QDateTimeToDateTime(c.at)), QString::fromLatin1(c.name));
+        EXPECT_EQ(ArhRecordingFileName(DefaultArhivFolder(QStringLiteral("/p")), QDateTimeToDateTime(c.at)), QString::fromLatin1(c.name));
 }
 
 TEST(DisplayText, TypeSuffixNamesUnknownTypesAndPadsTheVariant)

@@ -49,7 +49,7 @@ TRecorder::TRecorder(const TRecorderConfig& config, TRecorderLog& log, TServiceN
     resumePauseMs_ = config_.RetryMinMs;
     port_.SetBaudRate(19200);
     port_.SetInBufferSize(8192);
-    core_.Recording().SetRoot(config_.Archive);
+    core_.Recording().SetRoot(config_.ArchiveFolder);
     core_.SetNewFileEachDay(true);
     core_.SetSilenceTimeout(config_.SilenceMs);
 

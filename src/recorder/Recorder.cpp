@@ -301,20 +301,11 @@ void TRecorder::CoreConnected(const TInstrumentInfo& instrument)
 void TRecorder::CoreDisconnected(TDisconnectReason reason)
 {
     lastValues_ = {};
-    const QString port = PortLabel(port_.PortName()) + QStringLiteral(" (") + port_.DevicePath() + QLatin1Char(')');
-    switch (reason) {
-    case TDisconnectReason::Requested:
+    if (reason == TDisconnectReason::Requested)
         return;
-    case TDisconnectReason::DeviceLost:
-        log_.Warning(QStringLiteral("связь потеряна: порт %1 недоступен").arg(port));
-        break;
-    case TDisconnectReason::CommandsFailed:
-        log_.Warning(QStringLiteral("связь потеряна: прибор на порту %1 не отвечает на команды").arg(port));
-        break;
-    case TDisconnectReason::Silent:
-        // Told when the silence began.
-        break;
-    }
+    // A silence was told when it began.
+    if (const QString detail = DisconnectDetail(reason, core_.Instrument()); !detail.isEmpty())
+        log_.Warning(QStringLiteral("связь потеряна: ") + detail);
     ScheduleSearch();
 }
 

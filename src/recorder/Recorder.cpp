@@ -19,7 +19,6 @@
 #include <algorithm>
 
 namespace {
-const QString kPortPrefix = QStringLiteral("\\\\.\\Com");
 // Free space below this counts as a disk that is still full.
 constexpr qint64 kResumeFreeBytes = 64 * 1024;
 
@@ -126,7 +125,7 @@ void TRecorder::Search()
     const int scanWaitMs = ReadScanWait(ExeDir);
     QList<TPortProblem> problems;
     for (const int n : config_.Ports) {
-        port_.SetPortName(kPortPrefix + QString::number(n));
+        port_.SetPortName(PortName(n));
         const TMeasuringCore::TConnectResult result = core_.Connect(scanWaitMs);
         if (result == TMeasuringCore::TConnectResult::Connected) {
             StartMeasurement();

@@ -25,8 +25,6 @@ std::optional<double> ReadNumber(const TIniFile& ini, const QString& key, QStrin
     return value;
 }
 
-QString NumberText(const std::optional<double>& value) { return AlarmNumberText(value); }
-
 }  // namespace
 
 bool ParseAlarmNumber(const QString& text, std::optional<double>& value)
@@ -47,7 +45,7 @@ bool ParseAlarmNumber(const QString& text, std::optional<double>& value)
 
 QString AlarmNumberText(const std::optional<double>& value)
 {
-    return value ? FloatToStrGeneral(*value, 15) : QString();
+    return value ? FloatToStr(*value) : QString();
 }
 
 TAlarmLimits ReadAlarmLimits(const QString& exeDir, QStringList* problems)
@@ -60,7 +58,7 @@ TAlarmLimits ReadAlarmLimits(const QString& exeDir, QStringList* problems)
         limit.Low = ReadNumber(ini, Key(ch, ProgSet::KeyAlarmLow), problems);
         if (limit.High && limit.Low && *limit.Low > *limit.High) {
             if (problems)
-                *problems << Key(ch, ProgSet::KeyAlarmLow) + QLatin1Char('=') + NumberText(limit.Low) +
+                *problems << Key(ch, ProgSet::KeyAlarmLow) + QLatin1Char('=') + AlarmNumberText(limit.Low) +
                                  QStringLiteral(": нижний предел выше верхнего, пределы канала не действуют");
             limit.High.reset();
             limit.Low.reset();
@@ -70,7 +68,7 @@ TAlarmLimits ReadAlarmLimits(const QString& exeDir, QStringList* problems)
             if (*h >= 0)
                 limit.Hysteresis = *h;
             else if (problems)
-                *problems << hysteresisKey + QLatin1Char('=') + NumberText(h) +
+                *problems << hysteresisKey + QLatin1Char('=') + AlarmNumberText(h) +
                                  QStringLiteral(": гистерезис не может быть отрицательным");
         }
         const QString delayKey = Key(ch, ProgSet::KeyAlarmDelayMs);
@@ -78,7 +76,7 @@ TAlarmLimits ReadAlarmLimits(const QString& exeDir, QStringList* problems)
             if (*d >= 0 && *d <= 24.0 * 3600 * 1000)
                 limit.DelayMs = int(std::lround(*d));
             else if (problems)
-                *problems << delayKey + QLatin1Char('=') + NumberText(d) +
+                *problems << delayKey + QLatin1Char('=') + AlarmNumberText(d) +
                                  QStringLiteral(": задержка вне пределов 0..86400000 мс");
         }
     }
@@ -90,10 +88,10 @@ bool WriteAlarmLimits(const QString& exeDir, const TAlarmLimits& limits)
     TIniFile ini(ProgSetFileName(exeDir));
     for (int ch = 1; ch <= ProgSet::AlarmChannels; ++ch) {
         const TAlarmLimit& limit = limits[std::size_t(ch - 1)];
-        if (!ini.WriteString(ProgSet::SecAlarms, Key(ch, ProgSet::KeyAlarmHigh), NumberText(limit.High)) ||
-            !ini.WriteString(ProgSet::SecAlarms, Key(ch, ProgSet::KeyAlarmLow), NumberText(limit.Low)) ||
+        if (!ini.WriteString(ProgSet::SecAlarms, Key(ch, ProgSet::KeyAlarmHigh), AlarmNumberText(limit.High)) ||
+            !ini.WriteString(ProgSet::SecAlarms, Key(ch, ProgSet::KeyAlarmLow), AlarmNumberText(limit.Low)) ||
             !ini.WriteString(ProgSet::SecAlarms, Key(ch, ProgSet::KeyAlarmHysteresis),
-                             FloatToStrGeneral(limit.Hysteresis, 15)) ||
+                             FloatToStr(limit.Hysteresis)) ||
             !ini.WriteInteger(ProgSet::SecAlarms, Key(ch, ProgSet::KeyAlarmDelayMs), limit.DelayMs))
             return false;
     }
@@ -109,11 +107,11 @@ QString AlarmLimitsText(const TAlarmLimits& limits)
             continue;
         QStringList parts;
         if (limit.High)
-            parts << QStringLiteral("выше ") + NumberText(limit.High);
+            parts << QStringLiteral("выше ") + AlarmNumberText(limit.High);
         if (limit.Low)
-            parts << QStringLiteral("ниже ") + NumberText(limit.Low);
+            parts << QStringLiteral("ниже ") + AlarmNumberText(limit.Low);
         if (limit.Hysteresis != 0)
-            parts << QStringLiteral("гистерезис ") + FloatToStrGeneral(limit.Hysteresis, 15);
+            parts << QStringLiteral("гистерезис ") + FloatToStr(limit.Hysteresis);
         if (limit.DelayMs != 0)
             parts << QStringLiteral("задержка %1 мс").arg(limit.DelayMs);
         channels << QStringLiteral("канал %1: ").arg(i + 1) + parts.join(QStringLiteral(", "));

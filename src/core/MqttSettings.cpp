@@ -104,6 +104,6 @@ bool WriteMqttSettings(const QString& exeDir, const TMqttSettings& s)
            ini.WriteString(SecMqtt, KeyMqttUser, s.User) && ini.WriteString(SecMqtt, KeyMqttPassword, s.Password) &&
            ini.WriteString(SecMqtt, KeyMqttCaFile, s.CaFile) && ini.WriteString(SecMqtt, KeyMqttPrefix, s.Prefix) &&
            ini.WriteInteger(SecMqtt, KeyMqttQos, s.Qos) &&
-           ini.WriteString(SecMqtt, KeyMqttMaxRate, FloatToStrGeneral(s.MaxRate, 15)) &&
+           ini.WriteString(SecMqtt, KeyMqttMaxRate, FloatToStr(s.MaxRate)) &&
            ini.WriteInteger(SecMqtt, KeyMqttQueueSize, s.QueueSize);
 }

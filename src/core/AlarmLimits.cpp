@@ -33,11 +33,8 @@ bool ParseAlarmNumber(const QString& text, std::optional<double>& value)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return true;
-    QString normal = trimmed;
-    // A comma is the decimal separator many users type.
-    normal.replace(QLatin1Char(','), QLatin1Char('.'));
     double number = 0;
-    if (!TryStrToFloat(normal, number) || !std::isfinite(number))
+    if (!TryStrToFloatCommaOrPoint(trimmed, number))
         return false;
     value = number;
     return true;

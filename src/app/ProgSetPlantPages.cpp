@@ -149,7 +149,7 @@ void TProgSetForm::BuildAlarmsPage()
         edAlarmHigh[i]->setPlaceholderText(QStringLiteral("нет"));
         edAlarmLow[i]->setPlaceholderText(QStringLiteral("нет"));
         seAlarmDelay[i] = NumberBox<QSpinBox>(AlarmsPage, QStringLiteral("seAlarmDelay") + n);
-        seAlarmDelay[i]->setRange(0, 24 * 3600 * 1000);
+        seAlarmDelay[i]->setRange(0, ProgSet::MaxAlarmDelayMs);
         seAlarmDelay[i]->setSingleStep(100);
         grid->addWidget(new QLabel(n, AlarmsPage), ch, 0);
         grid->addWidget(edAlarmHigh[i], ch, 1);

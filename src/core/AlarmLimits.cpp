@@ -70,11 +70,11 @@ TAlarmLimits ReadAlarmLimits(const QString& exeDir, QStringList* problems)
         }
         const QString delayKey = Key(ch, ProgSet::KeyAlarmDelayMs);
         if (const std::optional<double> d = ReadNumber(ini, delayKey, problems)) {
-            if (*d >= 0 && *d <= 24.0 * 3600 * 1000)
+            if (*d >= 0 && *d <= ProgSet::MaxAlarmDelayMs)
                 limit.DelayMs = int(std::lround(*d));
             else if (problems)
                 *problems << delayKey + QLatin1Char('=') + AlarmNumberText(d) +
-                                 QStringLiteral(": задержка вне пределов 0..86400000 мс");
+                                 QStringLiteral(": задержка вне пределов 0..%1 мс").arg(ProgSet::MaxAlarmDelayMs);
         }
     }
     return limits;

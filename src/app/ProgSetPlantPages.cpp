@@ -48,15 +48,6 @@ void AddRow(QGridLayout* grid, int row, int column, const QString& caption, QWid
     grid->addWidget(field, row, column + 1, 1, span);
 }
 
-bool SameAlarms(const TAlarmLimits& a, const TAlarmLimits& b)
-{
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].High != b[i].High || a[i].Low != b[i].Low || a[i].Hysteresis != b[i].Hysteresis ||
-            a[i].DelayMs != b[i].DelayMs)
-            return false;
-    return true;
-}
-
 }  // namespace
 
 void TProgSetForm::BuildMqttPage()
@@ -252,7 +243,7 @@ bool TProgSetForm::SavePlantPages(const TMqttSettings& mqtt, const TAlarmLimits&
             return false;
         loadedMqtt_ = mqtt;
     }
-    if (!SameAlarms(alarms, loadedAlarms_)) {
+    if (alarms != loadedAlarms_) {
         if (!WriteAlarmLimits(ExeDir, alarms))
             return false;
         loadedAlarms_ = alarms;

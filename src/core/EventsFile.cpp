@@ -28,11 +28,6 @@ QString TimeText(TDateTime time)
     return time > 0 ? FormatDateTime(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"), time) : QString();
 }
 
-bool IsAlarm(TPlantEventKind kind)
-{
-    return kind == TPlantEventKind::AlarmBegin || kind == TPlantEventKind::AlarmEnd;
-}
-
 }  // namespace
 
 QString EventsFileHeading()
@@ -42,7 +37,7 @@ QString EventsFileHeading()
 
 QString EventsFileLine(const TPlantEvent& e)
 {
-    const bool alarm = IsAlarm(e.Kind);
+    const bool alarm = IsAlarmEvent(e.Kind);
     const QStringList fields{
         TimeText(e.Time),
         e.Channel > 0 ? QString::number(e.Channel) : QString(),

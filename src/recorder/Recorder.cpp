@@ -88,7 +88,7 @@ TRecorder::~TRecorder()
 void TRecorder::Start()
 {
     log_.Info(QStringLiteral("запущен: поиск прибора на портах %1, записи в %2")
-                  .arg(PortsText(), core_.Recording().Root()));
+                  .arg(PortsText(PortMappings()), core_.Recording().Root()));
     QStringList problems;
     plant_.ReadSettings(&problems);
     for (const QString& problem : problems)
@@ -107,9 +107,8 @@ void TRecorder::Start()
     QTimer::singleShot(0, this, &TRecorder::Search);
 }
 
-QString TRecorder::PortsText() const
+QString TRecorder::PortsText(const std::array<TPortMapping, 4>& mappings) const
 {
-    const std::array<TPortMapping, 4> mappings = PortMappings();
     QStringList ports;
     for (const int n : config_.Ports)
         ports << QStringLiteral("Com%1 (%2)").arg(n).arg(mappings[std::size_t(n - 1)].Device);
@@ -136,7 +135,7 @@ void TRecorder::Search()
         NotePortProblem(port_, n, mappings[std::size_t(n - 1)], problems);
     }
     const QString failure = problems.isEmpty()
-                                ? QStringLiteral("прибор не найден на портах %1").arg(PortsText())
+                                ? QStringLiteral("прибор не найден на портах %1").arg(PortsText(mappings))
                                 : PortProblemsMessage(problems);
     // A search that keeps failing the same way is told once.
     if (failure != lastSearchFailure_)

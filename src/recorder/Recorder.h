@@ -13,6 +13,7 @@
 // recorder prints the alarms and the broker's events it reports.
 #include "core/MeasuringCore.h"
 #include "core/PlantLink.h"
+#include "core/PortMap.h"
 #include "core/ProgSettings.h"
 #include "platform/CommPortDriver.h"
 
@@ -67,7 +68,8 @@ private:
     void Release();
     void ScheduleResume();
     void Resume();
-    QString PortsText() const;
+    // "Com1 (/dev/ttyS0), Com2 (/dev/ttyUSB0)": the ports looked on.
+    QString PortsText(const std::array<TPortMapping, 4>& mappings) const;
 
     void CoreConnected(const TInstrumentInfo& instrument);
     void CoreDisconnected(TDisconnectReason reason);

@@ -17,10 +17,7 @@
 #include <QScopedValueRollback>
 
 namespace {
-const QString kPortPrefix = QStringLiteral("\\\\.\\Com");
 const QString kFactorySwitch = QLatin1Char('-') + FactoryAccessCode;
-
-QString PortName(int n) { return kPortPrefix + QString::number(n); }
 }  // namespace
 
 void TfrmMain::FindDevice()

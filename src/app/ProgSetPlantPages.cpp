@@ -48,15 +48,6 @@ void AddRow(QGridLayout* grid, int row, int column, const QString& caption, QWid
     grid->addWidget(field, row, column + 1, 1, span);
 }
 
-bool SameAlarms(const TAlarmLimits& a, const TAlarmLimits& b)
-{
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].High != b[i].High || a[i].Low != b[i].Low || a[i].Hysteresis != b[i].Hysteresis ||
-            a[i].DelayMs != b[i].DelayMs)
-            return false;
-    return true;
-}
-
 }  // namespace
 
 void TProgSetForm::BuildMqttPage()
@@ -149,7 +140,7 @@ void TProgSetForm::BuildAlarmsPage()
         edAlarmHigh[i]->setPlaceholderText(QStringLiteral("нет"));
         edAlarmLow[i]->setPlaceholderText(QStringLiteral("нет"));
         seAlarmDelay[i] = NumberBox<QSpinBox>(AlarmsPage, QStringLiteral("seAlarmDelay") + n);
-        seAlarmDelay[i]->setRange(0, 24 * 3600 * 1000);
+        seAlarmDelay[i]->setRange(0, ProgSet::MaxAlarmDelayMs);
         seAlarmDelay[i]->setSingleStep(100);
         grid->addWidget(new QLabel(n, AlarmsPage), ch, 0);
         grid->addWidget(edAlarmHigh[i], ch, 1);
@@ -252,7 +243,7 @@ bool TProgSetForm::SavePlantPages(const TMqttSettings& mqtt, const TAlarmLimits&
             return false;
         loadedMqtt_ = mqtt;
     }
-    if (!SameAlarms(alarms, loadedAlarms_)) {
+    if (alarms != loadedAlarms_) {
         if (!WriteAlarmLimits(ExeDir, alarms))
             return false;
         loadedAlarms_ = alarms;

@@ -25,8 +25,6 @@ std::optional<double> ReadNumber(const TIniFile& ini, const QString& key, QStrin
     return value;
 }
 
-QString NumberText(const std::optional<double>& value) { return AlarmNumberText(value); }
-
 }  // namespace
 
 bool ParseAlarmNumber(const QString& text, std::optional<double>& value)
@@ -35,11 +33,8 @@ bool ParseAlarmNumber(const QString& text, std::optional<double>& value)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return true;
-    QString normal = trimmed;
-    // A comma is the decimal separator many users type.
-    normal.replace(QLatin1Char(','), QLatin1Char('.'));
     double number = 0;
-    if (!TryStrToFloat(normal, number) || !std::isfinite(number))
+    if (!TryStrToFloatCommaOrPoint(trimmed, number))
         return false;
     value = number;
     return true;
@@ -47,7 +42,7 @@ bool ParseAlarmNumber(const QString& text, std::optional<double>& value)
 
 QString AlarmNumberText(const std::optional<double>& value)
 {
-    return value ? FloatToStrGeneral(*value, 15) : QString();
+    return value ? FloatToStr(*value) : QString();
 }
 
 TAlarmLimits ReadAlarmLimits(const QString& exeDir, QStringList* problems)
@@ -60,7 +55,7 @@ TAlarmLimits ReadAlarmLimits(const QString& exeDir, QStringList* problems)
         limit.Low = ReadNumber(ini, Key(ch, ProgSet::KeyAlarmLow), problems);
         if (limit.High && limit.Low && *limit.Low > *limit.High) {
             if (problems)
-                *problems << Key(ch, ProgSet::KeyAlarmLow) + QLatin1Char('=') + NumberText(limit.Low) +
+                *problems << Key(ch, ProgSet::KeyAlarmLow) + QLatin1Char('=') + AlarmNumberText(limit.Low) +
                                  QStringLiteral(": нижний предел выше верхнего, пределы канала не действуют");
             limit.High.reset();
             limit.Low.reset();
@@ -70,16 +65,16 @@ TAlarmLimits ReadAlarmLimits(const QString& exeDir, QStringList* problems)
             if (*h >= 0)
                 limit.Hysteresis = *h;
             else if (problems)
-                *problems << hysteresisKey + QLatin1Char('=') + NumberText(h) +
+                *problems << hysteresisKey + QLatin1Char('=') + AlarmNumberText(h) +
                                  QStringLiteral(": гистерезис не может быть отрицательным");
         }
         const QString delayKey = Key(ch, ProgSet::KeyAlarmDelayMs);
         if (const std::optional<double> d = ReadNumber(ini, delayKey, problems)) {
-            if (*d >= 0 && *d <= 24.0 * 3600 * 1000)
+            if (*d >= 0 && *d <= ProgSet::MaxAlarmDelayMs)
                 limit.DelayMs = int(std::lround(*d));
             else if (problems)
-                *problems << delayKey + QLatin1Char('=') + NumberText(d) +
-                                 QStringLiteral(": задержка вне пределов 0..86400000 мс");
+                *problems << delayKey + QLatin1Char('=') + AlarmNumberText(d) +
+                                 QStringLiteral(": задержка вне пределов 0..%1 мс").arg(ProgSet::MaxAlarmDelayMs);
         }
     }
     return limits;
@@ -90,10 +85,10 @@ bool WriteAlarmLimits(const QString& exeDir, const TAlarmLimits& limits)
     TIniFile ini(ProgSetFileName(exeDir));
     for (int ch = 1; ch <= ProgSet::AlarmChannels; ++ch) {
         const TAlarmLimit& limit = limits[std::size_t(ch - 1)];
-        if (!ini.WriteString(ProgSet::SecAlarms, Key(ch, ProgSet::KeyAlarmHigh), NumberText(limit.High)) ||
-            !ini.WriteString(ProgSet::SecAlarms, Key(ch, ProgSet::KeyAlarmLow), NumberText(limit.Low)) ||
+        if (!ini.WriteString(ProgSet::SecAlarms, Key(ch, ProgSet::KeyAlarmHigh), AlarmNumberText(limit.High)) ||
+            !ini.WriteString(ProgSet::SecAlarms, Key(ch, ProgSet::KeyAlarmLow), AlarmNumberText(limit.Low)) ||
             !ini.WriteString(ProgSet::SecAlarms, Key(ch, ProgSet::KeyAlarmHysteresis),
-                             FloatToStrGeneral(limit.Hysteresis, 15)) ||
+                             FloatToStr(limit.Hysteresis)) ||
             !ini.WriteInteger(ProgSet::SecAlarms, Key(ch, ProgSet::KeyAlarmDelayMs), limit.DelayMs))
             return false;
     }
@@ -109,11 +104,11 @@ QString AlarmLimitsText(const TAlarmLimits& limits)
             continue;
         QStringList parts;
         if (limit.High)
-            parts << QStringLiteral("выше ") + NumberText(limit.High);
+            parts << QStringLiteral("выше ") + AlarmNumberText(limit.High);
         if (limit.Low)
-            parts << QStringLiteral("ниже ") + NumberText(limit.Low);
+            parts << QStringLiteral("ниже ") + AlarmNumberText(limit.Low);
         if (limit.Hysteresis != 0)
-            parts << QStringLiteral("гистерезис ") + FloatToStrGeneral(limit.Hysteresis, 15);
+            parts << QStringLiteral("гистерезис ") + FloatToStr(limit.Hysteresis);
         if (limit.DelayMs != 0)
             parts << QStringLiteral("задержка %1 мс").arg(limit.DelayMs);
         channels << QStringLiteral("канал %1: ").arg(i + 1) + parts.join(QStringLiteral(", "));

@@ -17,6 +17,11 @@ struct TAlarmLimit {
 
     bool Any() const { return High.has_value() || Low.has_value(); }
 };
+inline bool operator==(const TAlarmLimit& a, const TAlarmLimit& b)
+{
+    return a.High == b.High && a.Low == b.Low && a.Hysteresis == b.Hysteresis && a.DelayMs == b.DelayMs;
+}
+inline bool operator!=(const TAlarmLimit& a, const TAlarmLimit& b) { return !(a == b); }
 
 // Channels 1 to 4 at indexes 0 to 3.
 using TAlarmLimits = std::array<TAlarmLimit, 4>;

@@ -28,13 +28,6 @@ QString TimeText(TDateTime time)
     return time > 0 ? FormatDateTime(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"), time) : QString();
 }
 
-QString Number(double value) { return FloatToStrGeneral(value, 15); }
-
-bool IsAlarm(TPlantEventKind kind)
-{
-    return kind == TPlantEventKind::AlarmBegin || kind == TPlantEventKind::AlarmEnd;
-}
-
 }  // namespace
 
 QString EventsFileHeading()
@@ -44,14 +37,14 @@ QString EventsFileHeading()
 
 QString EventsFileLine(const TPlantEvent& e)
 {
-    const bool alarm = IsAlarm(e.Kind);
+    const bool alarm = IsAlarmEvent(e.Kind);
     const QStringList fields{
         TimeText(e.Time),
         e.Channel > 0 ? QString::number(e.Channel) : QString(),
         PlantEventCaption(e.Kind),
         alarm ? AlarmSideCaption(e.Side) : QString(),
-        alarm ? Number(e.Limit) : QString(),
-        alarm ? Number(e.Value) : QString(),
+        alarm ? FloatToStr(e.Limit) : QString(),
+        alarm ? FloatToStr(e.Value) : QString(),
         TimeText(e.Since),
         e.Kind == TPlantEventKind::ValuesDropped ? QString::number(e.Count) : QString(),
         e.Detail,

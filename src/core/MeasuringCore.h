@@ -52,6 +52,10 @@ struct TInstrumentInfo {
 
 // The port name as people read it: "Com3" for "\\.\Com3".
 QString PortLabel(const QString& portName);
+// What went wrong with the line, as the logs and the plant's events tell
+// it: "порт Com1 (/dev/ttyS0) недоступен"; empty for a requested end and a
+// silence (the silence is told when it begins).
+QString DisconnectDetail(TDisconnectReason reason, const TInstrumentInfo& instrument);
 
 class TMeasuringCore : public QObject {
     Q_OBJECT

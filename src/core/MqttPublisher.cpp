@@ -95,11 +95,6 @@ bool IsPublishersOwn(TPlantEventKind kind)
            kind == TPlantEventKind::ValuesDropped;
 }
 
-bool IsAlarm(TPlantEventKind kind)
-{
-    return kind == TPlantEventKind::AlarmBegin || kind == TPlantEventKind::AlarmEnd;
-}
-
 // One message as it goes to libmosquitto.
 struct TOutgoing {
     quint64 seq = 0;   // 0: not from the queue
@@ -638,7 +633,7 @@ private:
             break;
         }
         case TMqttMessage::Kind::Event:
-            if (IsAlarm(m.event->Kind)) {
+            if (IsAlarmEvent(m.event->Kind)) {
                 ApplyAlarm(*m.event);
                 out.topic = target.alarmTopic;
                 out.payload = MqttAlarmDocument(target.device, *m.event);

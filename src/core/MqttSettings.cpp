@@ -4,8 +4,6 @@
 #include "platform/IniFile.h"
 #include "platform/NumberText.h"
 
-#include <cmath>
-
 namespace {
 
 void Note(QStringList* problems, const char* key, const QString& text, const QString& why)
@@ -34,11 +32,8 @@ double ReadRate(const TIniFile& ini, QStringList* problems)
     const QString text = ini.ReadString(SecMqtt, KeyMqttMaxRate, QString());
     if (text.isEmpty())
         return DefMqttMaxRate;
-    QString normal = text;
-    // A comma is the decimal separator many users type.
-    normal.replace(QLatin1Char(','), QLatin1Char('.'));
     double value = 0;
-    if (!TryStrToFloat(normal, value) || !std::isfinite(value) || value < 0 || value > MaxMqttMaxRate) {
+    if (!TryStrToFloatCommaOrPoint(text, value) || value < 0 || value > MaxMqttMaxRate) {
         Note(problems, KeyMqttMaxRate, text,
              QStringLiteral("нужно число от 0 до %1 (0: каждое значение)").arg(MaxMqttMaxRate));
         return DefMqttMaxRate;
@@ -104,6 +99,6 @@ bool WriteMqttSettings(const QString& exeDir, const TMqttSettings& s)
            ini.WriteString(SecMqtt, KeyMqttUser, s.User) && ini.WriteString(SecMqtt, KeyMqttPassword, s.Password) &&
            ini.WriteString(SecMqtt, KeyMqttCaFile, s.CaFile) && ini.WriteString(SecMqtt, KeyMqttPrefix, s.Prefix) &&
            ini.WriteInteger(SecMqtt, KeyMqttQos, s.Qos) &&
-           ini.WriteString(SecMqtt, KeyMqttMaxRate, FloatToStrGeneral(s.MaxRate, 15)) &&
+           ini.WriteString(SecMqtt, KeyMqttMaxRate, FloatToStr(s.MaxRate)) &&
            ini.WriteInteger(SecMqtt, KeyMqttQueueSize, s.QueueSize);
 }

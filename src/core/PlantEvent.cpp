@@ -4,8 +4,6 @@
 
 namespace {
 
-QString Number(double value) { return FloatToStrGeneral(value, 15); }
-
 QString Moment(TDateTime time) { return FormatDateTime(QStringLiteral("dd.MM.yyyy hh:mm:ss"), time); }
 
 QString PreciseMoment(TDateTime time) { return FormatDateTime(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"), time); }
@@ -15,7 +13,7 @@ QString Beyond(const TPlantEvent& e)
     return QStringLiteral("Канал %1: ").arg(e.Channel) +
            (e.Side == TAlarmSide::High ? QStringLiteral("выше верхнего предела ")
                                        : QStringLiteral("ниже нижнего предела ")) +
-           Number(e.Limit) + QStringLiteral(" с ") + Moment(e.Since);
+           FloatToStr(e.Limit) + QStringLiteral(" с ") + Moment(e.Since);
 }
 
 QString WithDetail(const QString& text, const QString& detail)
@@ -55,10 +53,10 @@ QString PlantEventText(const TPlantEvent& e)
 {
     switch (e.Kind) {
     case TPlantEventKind::AlarmBegin:
-        return Beyond(e) + QStringLiteral(", значение ") + Number(e.Value);
+        return Beyond(e) + QStringLiteral(", значение ") + FloatToStr(e.Value);
     case TPlantEventKind::AlarmEnd:
         return QStringLiteral("Конец тревоги. ") + Beyond(e) + QStringLiteral(" до ") + Moment(e.Time) +
-               QStringLiteral(", значение ") + Number(e.Value);
+               QStringLiteral(", значение ") + FloatToStr(e.Value);
     case TPlantEventKind::DeviceLost:
     case TPlantEventKind::BrokerUnreachable:
         return WithDetail(PlantEventCaption(e.Kind) + QStringLiteral(" с ") + Moment(e.Time), e.Detail);

@@ -22,6 +22,12 @@ enum class TPlantEventKind {
     ValuesDropped,      // values that did not fit the publisher's queue
 };
 
+// The events that carry a channel, a side, a limit and a value.
+inline bool IsAlarmEvent(TPlantEventKind kind)
+{
+    return kind == TPlantEventKind::AlarmBegin || kind == TPlantEventKind::AlarmEnd;
+}
+
 enum class TAlarmSide { None, High, Low };
 
 struct TPlantEvent {

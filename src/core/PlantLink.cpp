@@ -150,8 +150,6 @@ void TPlantLink::CoreDisconnected(TDisconnectReason reason)
 {
     connected_ = false;
     forNextFile_.reset();
-    const TInstrumentInfo& instrument = core_.Instrument();
-    const QString port = PortLabel(instrument.PortName) + QStringLiteral(" (") + instrument.Device + QLatin1Char(')');
     switch (reason) {
     case TDisconnectReason::Requested:
         lost_.reset();
@@ -164,9 +162,7 @@ void TPlantLink::CoreDisconnected(TDisconnectReason reason)
     case TDisconnectReason::CommandsFailed: {
         lost_ = TPlantEventKind::DeviceLost;
         TPlantEvent e = Event(TPlantEventKind::DeviceLost, Now());
-        e.Detail = reason == TDisconnectReason::DeviceLost
-                       ? QStringLiteral("порт %1 недоступен").arg(port)
-                       : QStringLiteral("прибор на порту %1 не отвечает на команды").arg(port);
+        e.Detail = DisconnectDetail(reason, core_.Instrument());
         if (Active())
             Happened(e);
         break;

@@ -107,6 +107,11 @@ int PortNumber(const QString& portName)
     return n >= 1 && n <= ProgSet::PortCount ? n : 0;
 }
 
+QString PortName(int portNumber)
+{
+    return QStringLiteral("\\\\.\\Com") + QString::number(portNumber);
+}
+
 QList<TSerialDevice> ListSerialDevices(const QString& root)
 {
     const QDir base(root);

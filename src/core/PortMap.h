@@ -13,6 +13,8 @@
 // 1 to 4 for "\\.\Com1".."\\.\Com4" (also without the "\\.\" prefix, letter
 // case of "Com" ignored); 0 for any other name.
 int PortNumber(const QString& portName);
+// "\\.\Com3" for 3: the port's name as the program keeps it.
+QString PortName(int portNumber);
 
 // The device path for a port name. A name that is none of the four ports is
 // taken as a device path already and returned as it is.

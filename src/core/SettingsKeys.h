@@ -117,5 +117,8 @@ inline constexpr double MaxMqttMaxRate = 1000;
 inline constexpr char KeyMqttQueueSize[] = "QueueSize";
 inline constexpr int DefMqttQueueSize = 100000;
 inline constexpr int MaxMqttQueueSize = 10000000;
+// The longest time a value may stay beyond its limit before its alarm
+// begins: a day.
+inline constexpr int MaxAlarmDelayMs = 24 * 3600 * 1000;
 
 } // namespace ProgSet

@@ -283,6 +283,18 @@ bool TryStrToFloat(const QString& text, double& value)
     return TryStrToFloat(latin1.constData(), latin1.size(), value);
 }
 
+bool TryStrToFloatCommaOrPoint(const QString& text, double& value)
+{
+    QString normal = text;
+    // A comma is the decimal separator many users type.
+    normal.replace(QLatin1Char(','), QLatin1Char('.'));
+    double number = 0;
+    if (!TryStrToFloat(normal, number) || !std::isfinite(number))
+        return false;
+    value = number;
+    return true;
+}
+
 bool TryStrToInt(const char* text, qsizetype n, int& value)
 {
     qsizetype i = 0;

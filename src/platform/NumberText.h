@@ -28,6 +28,9 @@ QString FloatToStrExp(double value, int digits, int expDigits);
 bool TryStrToFloat(const QString& text, double& value);
 // Decimal, or hex after "0x" or "$" (a 32-bit pattern: "0xFFFFFFFF" is -1).
 bool TryStrToInt(const QString& text, int& value);
+// A number as a person types it into a setting: as TryStrToFloat, with ","
+// taken as the decimal separator too; false for a value that is not finite.
+bool TryStrToFloatCommaOrPoint(const QString& text, double& value);
 
 // The same on `length` single-byte characters in place, for readers that
 // parse text straight out of a file's bytes.

@@ -19,7 +19,6 @@
 #include <algorithm>
 
 namespace {
-const QString kPortPrefix = QStringLiteral("\\\\.\\Com");
 // Free space below this counts as a disk that is still full.
 constexpr qint64 kResumeFreeBytes = 64 * 1024;
 
@@ -49,7 +48,7 @@ TRecorder::TRecorder(const TRecorderConfig& config, TRecorderLog& log, TServiceN
     resumePauseMs_ = config_.RetryMinMs;
     port_.SetBaudRate(19200);
     port_.SetInBufferSize(8192);
-    core_.Recording().SetRoot(config_.Archive);
+    core_.Recording().SetRoot(config_.ArchiveFolder);
     core_.SetNewFileEachDay(true);
     core_.SetSilenceTimeout(config_.SilenceMs);
 
@@ -89,7 +88,7 @@ TRecorder::~TRecorder()
 void TRecorder::Start()
 {
     log_.Info(QStringLiteral("запущен: поиск прибора на портах %1, записи в %2")
-                  .arg(PortsText(), core_.Recording().Root()));
+                  .arg(PortsText(PortMappings()), core_.Recording().Root()));
     QStringList problems;
     plant_.ReadSettings(&problems);
     for (const QString& problem : problems)
@@ -108,9 +107,8 @@ void TRecorder::Start()
     QTimer::singleShot(0, this, &TRecorder::Search);
 }
 
-QString TRecorder::PortsText() const
+QString TRecorder::PortsText(const std::array<TPortMapping, 4>& mappings) const
 {
-    const std::array<TPortMapping, 4> mappings = PortMappings();
     QStringList ports;
     for (const int n : config_.Ports)
         ports << QStringLiteral("Com%1 (%2)").arg(n).arg(mappings[std::size_t(n - 1)].Device);
@@ -126,7 +124,7 @@ void TRecorder::Search()
     const int scanWaitMs = ReadScanWait(ExeDir);
     QList<TPortProblem> problems;
     for (const int n : config_.Ports) {
-        port_.SetPortName(kPortPrefix + QString::number(n));
+        port_.SetPortName(PortName(n));
         const TMeasuringCore::TConnectResult result = core_.Connect(scanWaitMs);
         if (result == TMeasuringCore::TConnectResult::Connected) {
             StartMeasurement();
@@ -137,7 +135,7 @@ void TRecorder::Search()
         NotePortProblem(port_, n, mappings[std::size_t(n - 1)], problems);
     }
     const QString failure = problems.isEmpty()
-                                ? QStringLiteral("прибор не найден на портах %1").arg(PortsText())
+                                ? QStringLiteral("прибор не найден на портах %1").arg(PortsText(mappings))
                                 : PortProblemsMessage(problems);
     // A search that keeps failing the same way is told once.
     if (failure != lastSearchFailure_)
@@ -301,20 +299,11 @@ void TRecorder::CoreConnected(const TInstrumentInfo& instrument)
 void TRecorder::CoreDisconnected(TDisconnectReason reason)
 {
     lastValues_ = {};
-    const QString port = PortLabel(port_.PortName()) + QStringLiteral(" (") + port_.DevicePath() + QLatin1Char(')');
-    switch (reason) {
-    case TDisconnectReason::Requested:
+    if (reason == TDisconnectReason::Requested)
         return;
-    case TDisconnectReason::DeviceLost:
-        log_.Warning(QStringLiteral("связь потеряна: порт %1 недоступен").arg(port));
-        break;
-    case TDisconnectReason::CommandsFailed:
-        log_.Warning(QStringLiteral("связь потеряна: прибор на порту %1 не отвечает на команды").arg(port));
-        break;
-    case TDisconnectReason::Silent:
-        // Told when the silence began.
-        break;
-    }
+    // A silence was told when it began.
+    if (const QString detail = DisconnectDetail(reason, core_.Instrument()); !detail.isEmpty())
+        log_.Warning(QStringLiteral("связь потеряна: ") + detail);
     ScheduleSearch();
 }
 

@@ -13,6 +13,8 @@
 // recorder prints the alarms and the broker's events it reports.
 #include "core/MeasuringCore.h"
 #include "core/PlantLink.h"
+#include "core/PortMap.h"
+#include "core/ProgSettings.h"
 #include "platform/CommPortDriver.h"
 
 #include <QList>
@@ -25,14 +27,11 @@
 class TRecorderLog;
 class TServiceNotifier;
 
-struct TRecorderConfig {
-    QList<int> Ports{1, 2, 3, 4};   // looked on in this order
-    QString Archive;                // the folder of the day folders
-    int SilenceMs = 5000;
-    int StatusSeconds = 60;         // 0: no status lines
-    int RetryMinMs = 1000;
-    int RetryMaxMs = 30000;
-    qint64 ForMs = 0;               // 0: until Stop
+// The settings as this run uses them: Ports in the order they are looked
+// on, ArchiveFolder the absolute folder of the day folders, StatusSeconds 0
+// for no status lines.
+struct TRecorderConfig : TRecorderSettings {
+    qint64 ForMs = 0;   // 0: until Stop
     bool Quiet = false;
 };
 
@@ -69,7 +68,8 @@ private:
     void Release();
     void ScheduleResume();
     void Resume();
-    QString PortsText() const;
+    // "Com1 (/dev/ttyS0), Com2 (/dev/ttyUSB0)": the ports looked on.
+    QString PortsText(const std::array<TPortMapping, 4>& mappings) const;
 
     void CoreConnected(const TInstrumentInfo& instrument);
     void CoreDisconnected(TDisconnectReason reason);

@@ -70,8 +70,7 @@ int RunRecorder(const QStringList& arguments)
         return recexit::kUsage;
     }
 
-    TRecorderConfig config;
-    config.Ports = settings.Ports;
+    TRecorderConfig config{settings, options.ForMs, options.Quiet};
     // Ports given on the command line are the only ones looked on.
     const std::array<TPortMapping, 4> mappings = PortMappings();
     QList<int> given;
@@ -80,19 +79,14 @@ int RunRecorder(const QStringList& arguments)
             given << n;
     if (!given.isEmpty())
         config.Ports = given;
-    config.Archive = !options.Archive.isEmpty()            ? options.Archive
-                     : !settings.ArchiveFolder.isEmpty()   ? settings.ArchiveFolder
-                                                           : DefaultArhivFolder(ExeDir);
-    config.Archive = QDir::cleanPath(QDir(ExeDir).absoluteFilePath(config.Archive));
-    config.SilenceMs = settings.SilenceMs;
-    config.StatusSeconds = settings.StatusSeconds;
-    config.RetryMinMs = settings.RetryMinMs;
-    config.RetryMaxMs = settings.RetryMaxMs;
-    config.ForMs = options.ForMs;
-    config.Quiet = options.Quiet;
+    if (!options.Archive.isEmpty())
+        config.ArchiveFolder = options.Archive;
+    else if (config.ArchiveFolder.isEmpty())
+        config.ArchiveFolder = DefaultArhivFolder(ExeDir);
+    config.ArchiveFolder = QDir::cleanPath(QDir(ExeDir).absoluteFilePath(config.ArchiveFolder));
 
     QString why;
-    if (!ArchiveUsable(config.Archive, why)) {
+    if (!ArchiveUsable(config.ArchiveFolder, why)) {
         PrintError(why);
         return recexit::kArchive;
     }

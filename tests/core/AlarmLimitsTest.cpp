@@ -58,6 +58,20 @@ TEST(AlarmLimitsTest, ReadsLimitsPerChannelAndNamesWhatItLeftOut)
     EXPECT_TRUE(problems[3].startsWith("Ch4DelayMs=1e400"));
 }
 
+TEST(AlarmLimitsTest, DelayIsAtMostADay)
+{
+    TempExeDir dir;
+    dir.WriteFile("ini/ProgSet.ini", "[Alarms]\r\nCh1DelayMs=86400000\r\nCh2DelayMs=86400001\r\nCh3DelayMs=-1\r\n");
+    QStringList problems;
+    const TAlarmLimits limits = ReadAlarmLimits(dir.Path(), &problems);
+
+    EXPECT_EQ(limits[0].DelayMs, 86400000);
+    EXPECT_EQ(limits[1].DelayMs, 0);
+    EXPECT_EQ(limits[2].DelayMs, 0);
+    EXPECT_EQ(problems, (QStringList{QStringLiteral("Ch2DelayMs=86400001: задержка вне пределов 0..86400000 мс"),
+                                     QStringLiteral("Ch3DelayMs=-1: задержка вне пределов 0..86400000 мс")}));
+}
+
 TEST(AlarmLimitsTest, WrittenLimitsReadBackAndLeaveOtherKeys)
 {
     TempExeDir dir;

@@ -330,4 +330,20 @@ TEST_F(MeasuringCoreTest, NewFileClosesTheCurrentOneAndGoesOn)
     EXPECT_EQ(inFirst + Read("Arhiv/09.12.25/14.05.40.prv").Points.size(), values.size());
 }
 
+TEST(DisconnectDetail, NamesThePortAndItsDeviceForALineFault)
+{
+    const TInstrumentInfo instrument{QStringLiteral("\\\\.\\Com2"), QStringLiteral("/dev/ttyUSB0"), {}, {}, false};
+    const struct {
+        TDisconnectReason reason;
+        QString text;
+    } cases[] = {
+        {TDisconnectReason::DeviceLost, QStringLiteral("порт Com2 (/dev/ttyUSB0) недоступен")},
+        {TDisconnectReason::CommandsFailed, QStringLiteral("прибор на порту Com2 (/dev/ttyUSB0) не отвечает на команды")},
+        {TDisconnectReason::Requested, QString()},
+        {TDisconnectReason::Silent, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DisconnectDetail(c.reason, instrument), c.text) << int(c.reason);
+}
+
 }  // namespace

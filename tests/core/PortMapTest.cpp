@@ -53,6 +53,9 @@ TEST_F(PortMapTest, PortNumbersOfNames)
     };
     for (const auto& c : cases)
         EXPECT_EQ(PortNumber(c.name), c.number) << c.name;
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(PortNumber(PortName(n)), n);
+    EXPECT_EQ(PortName(3), QStringLiteral("\\\\.\\Com3"));
 }
 
 TEST_F(PortMapTest, DefaultsWithoutSettings)

@@ -166,6 +166,25 @@ TEST(NumberText, TryStrToFloatRejectsAnythingElse)
     }
 }
 
+TEST(NumberText, TryStrToFloatCommaOrPoint)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        double expected;
+    } cases[] = {
+        {"1,5", true, 1.5},    {"1.5", true, 1.5},     {"-0,25", true, -0.25}, {",5", true, 0.5},
+        {"2,5E3", true, 2500}, {"12", true, 12},       {"", false, 7},         {"1,2,3", false, 7},
+        {"1.2,3", false, 7},   {" 1,5", false, 7},     {"1,5 ", false, 7},     {",", false, 7},
+        {"abc", false, 7},     {"1,5e999", false, 7},  {"inf", false, 7},      {"1,5x", false, 7},
+    };
+    for (const auto& c : cases) {
+        double v = 7;
+        EXPECT_EQ(TryStrToFloatCommaOrPoint(c.text, v), c.ok) << c.text;
+        EXPECT_DOUBLE_EQ(v, c.expected) << c.text;
+    }
+}
+
 TEST(NumberText, TryStrToInt)
 {
     int v = 0;

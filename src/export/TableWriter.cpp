@@ -17,8 +17,7 @@ QString TableFileName(const QString& fileName, TTableFormat format)
 
 bool TableTimeValid(TDateTime time)
 {
-    char text[kIsoDateTimeLength];
-    return time >= kFirstTableDay && WriteIsoDateTime(time, text);
+    return time >= kFirstTableDay && IsoDateTimeInRange(time);
 }
 
 QString TimeOutOfRangeText(TDateTime time)

@@ -5,7 +5,7 @@
 // period is marked with the mouse on the plot or taken from the visible
 // times; the figures follow the lines as they change and copy as text. A
 // panel docked below the plot, shown and hidden from its own tool bar.
-#include "core/RecordingStats.h"
+#include "core/PeriodStats.h"
 
 #include <QDockWidget>
 

@@ -100,7 +100,7 @@ void TArhivForm::ExportFile(TTableFormat format)
     if (file.isEmpty())
         return;
     TFileDialogOptions options;
-    options.FileName = QFileInfo(TableFileName(file, format)).fileName();
+    options.FileName = QFileInfo(TableTargetName(file, QString(), format)).fileName();
     QString target = SaveFileDialog(this, TableFileFilter(format), DayFolder(), TableFileExtension(format), options);
     if (target.isEmpty())
         return;
@@ -127,7 +127,7 @@ void TArhivForm::ExportDay(TTableFormat format)
         const TWaitCursor wait;
         for (int i = 0; i < ComboBox1_->count(); ++i) {
             const QString file = DayFolder() + QLatin1Char('/') + ComboBox1_->itemText(i);
-            const QString target = QDir(folder).filePath(QFileInfo(TableFileName(file, format)).fileName());
+            const QString target = TableTargetName(file, folder, format);
             try {
                 ConvertRecording(file, target, format);
                 ++written;

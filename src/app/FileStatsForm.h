@@ -2,9 +2,11 @@
 // "Статистика файла": the figures of every channel of a recorded file over
 // the whole file, shown from the archive browser, with a button that copies
 // them as text.
-#include "core/RecordingStats.h"
+#include "core/PeriodStats.h"
 
 #include <QDialog>
+
+#include <vector>
 
 class TPeriodStatsTable;
 

@@ -54,7 +54,6 @@ void OpenHomePage(QWidget* owner, const QString& exeDir, const QString& address)
         if (IsHtmlFile(url))
             ShowInHelpViewer(owner, url);
         else
-            MessageDlg(QStringLiteral("Не удалось открыть адрес %1: не найден веб-браузер.").arg(trimmed),
-                       DlgType::Error, MsgButtons::OK);
+            ReportNoWebBrowser(trimmed);
     });
 }

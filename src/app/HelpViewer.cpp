@@ -61,8 +61,11 @@ void THelpViewer::BrowserAnchorClicked(const QUrl& link)
         Browser->setSource(target);
         return;
     }
-    OpenInWebBrowser(target, this, [target] {
-        MessageDlg(QStringLiteral("Не удалось открыть адрес %1: не найден веб-браузер.").arg(target.toString()),
-                   DlgType::Error, MsgButtons::OK);
-    });
+    OpenInWebBrowser(target, this, [target] { ReportNoWebBrowser(target.toString()); });
+}
+
+void ReportNoWebBrowser(const QString& address)
+{
+    MessageDlg(QStringLiteral("Не удалось открыть адрес %1: не найден веб-браузер.").arg(address), DlgType::Error,
+               MsgButtons::OK);
 }

@@ -29,3 +29,6 @@ private slots:
 private:
     QUrl contents_;
 };
+
+// Tells the user that no web browser took `address`.
+void ReportNoWebBrowser(const QString& address);

@@ -23,7 +23,7 @@ void TfrmMain::ExportGraphTable(TTableFormat format)
     const bool fromFile = FileLoaded && !loadedFile_.isEmpty();
     TFileDialogOptions options;
     if (fromFile)
-        options.FileName = QFileInfo(TableFileName(loadedFile_, format)).fileName();
+        options.FileName = QFileInfo(TableTargetName(loadedFile_, QString(), format)).fileName();
     QString fileName = SaveFileDialog(this, TableFileFilter(format), ArhivDir, TableFileExtension(format), options);
     if (fileName.isEmpty())
         return;

@@ -118,19 +118,11 @@ void TAprocTableForm::LoadButtonClick()
     // A value the file does not hold leaves its cell empty and is named, so
     // that nothing the user has not seen reaches the instrument.
     const TAprocFileTable table = LoadAprocTableFile(fileName, twoCodes_);
-    const auto text = [](const std::optional<std::int32_t>& value) {
-        return value ? AprocValueText(*value, 10) : QString();
-    };
     int i = 0;
     for (const TAprocLoadedRow& row : table.Rows) {
         ++i;
         SetCell(grid, i, colNumber, QString::number(i));
-        SetCell(grid, i, colTemp, text(row.Temp));
-        SetCell(grid, i, colCode, text(row.Code));
-        if (twoCodes_) {
-            SetCell(grid, i, colCode2, text(row.Code2));
-            SetCell(grid, i, colRatio, row.Code && row.Code2 ? AprocRatioText(*row.Code, *row.Code2) : QString());
-        }
+        ShowRow(grid, i, row.Temp, row.Code, row.Code2);
     }
     if (!table.Unread.isEmpty())
         MessageDlg(UnreadMessage(fileName, table.Unread), DlgType::Warning, MsgButtons::OK);

@@ -247,13 +247,17 @@ void TAprocTableForm::ShowTable(int n)
         ShowRow(grid, i, AprocTemp[i], AprocCode[i], AprocCode2[i]);
 }
 
-void TAprocTableForm::ShowRow(QTableWidget* grid, int row, std::int32_t temp, std::int32_t code, std::int32_t code2)
+void TAprocTableForm::ShowRow(QTableWidget* grid, int row, std::optional<std::int32_t> temp,
+                              std::optional<std::int32_t> code, std::optional<std::int32_t> code2)
 {
-    SetCell(grid, row, colTemp, AprocValueText(temp, 10));
-    SetCell(grid, row, colCode, AprocValueText(code, 10));
+    const auto text = [](std::optional<std::int32_t> value) {
+        return value ? AprocValueText(*value, 10) : QString();
+    };
+    SetCell(grid, row, colTemp, text(temp));
+    SetCell(grid, row, colCode, text(code));
     if (twoCodes_) {
-        SetCell(grid, row, colCode2, AprocValueText(code2, 10));
-        SetCell(grid, row, colRatio, AprocRatioText(code, code2));
+        SetCell(grid, row, colCode2, text(code2));
+        SetCell(grid, row, colRatio, code && code2 ? AprocRatioText(*code, *code2) : QString());
     }
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -94,8 +95,10 @@ private:
     void MoveRow(QTableWidget* grid, int from, int to);
     void ClearRows(QTableWidget* grid);
     // A row of thousandths with all their digits, and for a two-code table
-    // the ratio of its codes.
-    void ShowRow(QTableWidget* grid, int row, std::int32_t temp, std::int32_t code, std::int32_t code2);
+    // the ratio of its codes. A value that is not there leaves its cell
+    // empty, and the ratio's too.
+    void ShowRow(QTableWidget* grid, int row, std::optional<std::int32_t> temp, std::optional<std::int32_t> code,
+                 std::optional<std::int32_t> code2);
     // Table files are kept in Aproc/ of the archive folder.
     QString AprocFolder() const;
 

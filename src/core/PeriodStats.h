@@ -20,6 +20,8 @@
 #include "core/AlarmLimits.h"
 #include "platform/DateTime.h"
 
+#include <QString>
+
 #include <cstddef>
 #include <optional>
 
@@ -42,6 +44,13 @@ struct TPeriodStats {
     double CoveredSeconds = 0;
     int Gaps = 0;
     double GapSeconds = 0;
+};
+
+// One line's figures, with its title and unit.
+struct TLineStats {
+    QString Title;
+    QString Unit;
+    TPeriodStats Stats;
 };
 
 inline constexpr double kMinGapSeconds = 2.0;

@@ -3,11 +3,13 @@
 // the graph window and the archive browser, and the text they copy, which
 // pastes into a spreadsheet as a table (tab-separated, "." as decimal
 // separator).
-#include "core/RecordingStats.h"
+#include "core/PeriodStats.h"
 #include "device/GraphMode.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 // "Линия", "Точек", "Минимум", ...
 QStringList PeriodStatsCaptions();

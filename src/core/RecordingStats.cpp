@@ -1,8 +1,6 @@
 #include "core/RecordingStats.h"
 
-#include "archive/ArhRecordReader.h"
-#include "archive/RecordingTime.h"
-#include "platform/Exceptions.h"
+#include "archive/RecordingReader.h"
 
 #include <algorithm>
 #include <numeric>
@@ -38,24 +36,16 @@ void SortByTime(TPoints& p)
 std::vector<TLineStats> RecordingStats(const QString& fileName, const TAlarmLimits& limits)
 {
     std::vector<TLineStats> lines;
-    std::vector<TPoints> points;
-    try {
-        TArhRecordReader reader(fileName);
-        const TGraphMode& head = reader.Head();
-        points.resize(std::size_t(head.LinesCount));
-        for (int i = 0; i < head.LinesCount; ++i)
-            lines.push_back({head.Lines.value(i), head.Dims.value(i), {}});
-        TRecordClock clock(RecordingDay(fileName));
-        TArhLine point;
-        while (reader.Next(point)) {
-            if (point.Channel < 1 || point.Channel > points.size())
-                continue;
-            TPoints& p = points[point.Channel - 1];
-            p.Time.push_back(clock.At(point.Channel, point.Time));
-            p.Value.push_back(point.Value);
-        }
-    } catch (const Exception& e) {
-        throw Exception(ArhReadErrorText(fileName, e));
+    TRecordingReader reader(fileName);
+    for (const TRecordingChannel& channel : reader.Channels())
+        lines.push_back({channel.Title, channel.Unit, {}});
+    std::vector<TPoints> points(lines.size());
+    TArhLine point;
+    TDateTime time = 0;
+    while (reader.Next(point, time)) {
+        TPoints& p = points[point.Channel - 1];
+        p.Time.push_back(time);
+        p.Value.push_back(point.Value);
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SortByTime(points[i]);

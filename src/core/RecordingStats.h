@@ -8,13 +8,6 @@
 
 #include <vector>
 
-// One line's figures, with its title and unit.
-struct TLineStats {
-    QString Title;
-    QString Unit;
-    TPeriodStats Stats;
-};
-
 // Reads the file and gives one entry per channel of its header, in order,
 // each with the limits of its channel (channels 1 to 4 have limits). The
 // points of a channel are taken at their full date-times (their day folder

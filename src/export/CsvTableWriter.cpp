@@ -27,7 +27,7 @@ std::string CsvField(const QString& text)
 } // namespace
 
 TCsvTableWriter::TCsvTableWriter(const QString& fileName)
-    : fileName_(fileName), file_(fileName)
+    : file_(fileName)
 {
     buffer_.reserve(kWriteSize + 4096);
 }
@@ -35,7 +35,7 @@ TCsvTableWriter::TCsvTableWriter(const QString& fileName)
 void TCsvTableWriter::Fail(const QString& reason)
 {
     file_.cancelWriting();
-    throw Exception(WriteErrorText(fileName_, reason));
+    throw Exception(WriteErrorText(file_.fileName(), reason));
 }
 
 void TCsvTableWriter::Begin(const std::vector<TTableColumn>& columns)

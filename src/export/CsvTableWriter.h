@@ -23,7 +23,6 @@ private:
     void WriteOut();
     [[noreturn]] void Fail(const QString& reason);
 
-    QString fileName_;
     QSaveFile file_;
     std::string buffer_;
     std::size_t columns_ = 0;

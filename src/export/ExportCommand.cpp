@@ -75,14 +75,6 @@ QString ParseArguments(const QStringList& arguments, TOptions& options)
     return QString();
 }
 
-QString TargetName(const QString& file, const TOptions& options)
-{
-    const QString name = TableFileName(file, *options.Format);
-    if (options.OutDir.isEmpty())
-        return name;
-    return QDir(options.OutDir).filePath(QFileInfo(name).fileName());
-}
-
 // The one line a terminal shows while files convert: each redraw returns to
 // the start of the line and clears it.
 class TProgressLine {
@@ -171,7 +163,7 @@ int ExportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
     const int count = int(options.Files.size());
     for (int i = 0; i < count; ++i) {
         const QString& file = options.Files[i];
-        const QString target = TargetName(file, options);
+        const QString target = TableTargetName(file, options.OutDir, *options.Format);
         const QString key = QFileInfo(target).absoluteFilePath();
         QString error;
         TConversion result;

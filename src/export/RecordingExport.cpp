@@ -1,7 +1,6 @@
 #include "export/RecordingExport.h"
 
-#include "archive/ArhRecordReader.h"
-#include "archive/RecordingTime.h"
+#include "archive/RecordingReader.h"
 #include "platform/Exceptions.h"
 
 #include <QFileInfo>
@@ -28,47 +27,32 @@ TConversion ConvertRecording(const QString& source, const QString& target, TTabl
 {
     if (SameFile(source, target))
         throw Exception(QStringLiteral("Файл «%1» не записан: это сам исходный файл").arg(target));
-    std::unique_ptr<TArhRecordReader> reader;
-    try {
-        reader = std::make_unique<TArhRecordReader>(source);
-    } catch (const Exception& e) {
-        throw Exception(ArhReadErrorText(source, e));
-    }
-    const TGraphMode& head = reader->Head();
+    TRecordingReader reader(source);
     std::vector<TTableColumn> columns;
-    for (int i = 0; i < head.LinesCount; ++i)
-        columns.push_back({head.Lines.value(i), head.Dims.value(i)});
+    for (const TRecordingChannel& channel : reader.Channels())
+        columns.push_back({channel.Title, channel.Unit});
 
     const std::unique_ptr<TTableWriter> writer = NewTableWriter(format, target);
     writer->Begin(columns);
-    TRecordClock clock(RecordingDay(source));
+    const TArhRecordReader& records = reader.Records();
     TConversion result;
     TArhLine point;
-    for (;;) {
-        try {
-            if (!reader->Next(point))
-                break;
-        } catch (const Exception& e) {
-            throw Exception(ArhReadErrorText(source, e));
-        }
-        if (point.Channel < 1 || point.Channel > columns.size()) {
-            ++result.OtherChannels;
-            continue;
-        }
-        const TDateTime time = clock.At(point.Channel, point.Time);
+    TDateTime time = 0;
+    while (reader.Next(point, time)) {
         if (!TableTimeValid(time))
             throw Exception(QStringLiteral("Файл %1, строка %2: %3")
                                 .arg(source)
-                                .arg(reader->RecordLine())
+                                .arg(records.RecordLine())
                                 .arg(TimeOutOfRangeText(time)));
-        writer->AddRow(time, point.Channel - 1, point.Value, reader->ValueText());
+        writer->AddRow(time, point.Channel - 1, point.Value, records.ValueText());
         ++result.Rows;
         if (progress && result.Rows % kProgressEvery == 0)
-            progress(reader->Position(), reader->Size());
+            progress(records.Position(), records.Size());
     }
     writer->Finish();
-    result.IncompleteLine = reader->IncompleteLine();
+    result.OtherChannels = reader.OtherChannels();
+    result.IncompleteLine = records.IncompleteLine();
     if (progress)
-        progress(reader->Size(), reader->Size());
+        progress(records.Size(), records.Size());
     return result;
 }

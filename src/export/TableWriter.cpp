@@ -5,6 +5,9 @@
 #include "platform/FileUtils.h"
 #include "platform/NumberText.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 QString TableFileExtension(TTableFormat format)
 {
     return format == TTableFormat::Csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
@@ -15,10 +18,17 @@ QString TableFileName(const QString& fileName, TTableFormat format)
     return ChangeFileExt(fileName, TableFileExtension(format));
 }
 
+QString TableTargetName(const QString& file, const QString& folder, TTableFormat format)
+{
+    const QString name = TableFileName(file, format);
+    if (folder.isEmpty())
+        return name;
+    return QDir(folder).filePath(QFileInfo(name).fileName());
+}
+
 bool TableTimeValid(TDateTime time)
 {
-    char text[kIsoDateTimeLength];
-    return time >= kFirstTableDay && WriteIsoDateTime(time, text);
+    return time >= kFirstTableDay && IsoDateTimeInRange(time);
 }
 
 QString TimeOutOfRangeText(TDateTime time)

@@ -23,6 +23,9 @@ enum class TTableFormat { Csv, Xlsx };
 QString TableFileExtension(TTableFormat format);
 // `fileName` with the format's extension in place of its own.
 QString TableFileName(const QString& fileName, TTableFormat format);
+// Where the table of `file` goes in `folder`: under the file's own name
+// with the format's extension. An empty folder places it beside `file`.
+QString TableTargetName(const QString& file, const QString& folder, TTableFormat format);
 
 // One channel's column, headed LineCaption(Title, Unit).
 struct TTableColumn {

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -17,17 +16,8 @@ namespace {
 
 constexpr double kTimeColumnWidth = 24;
 constexpr double kValueColumnWidth = 16;
-constexpr double kMsecsPerDay = 86400000.0;
 
 QString LibraryError(lxw_error error) { return QString::fromUtf8(lxw_strerror(error)); }
-
-// The serial a spreadsheet counts, from the same millisecond the CSV writes.
-double SerialOf(TDateTime time)
-{
-    const double day = std::floor(time);
-    double ms = std::round((time - day) * kMsecsPerDay);
-    return day + ms / kMsecsPerDay;
-}
 
 } // namespace
 
@@ -118,7 +108,8 @@ void TXlsxTableWriter::AddRow(TDateTime time, std::size_t column, double value, 
         Fail(TimeOutOfRangeText(time));
     if (row_ == kSheetRows)
         NewSheet();
-    lxw_error error = worksheet_write_number(sheet_, row_, 0, SerialOf(time), timeFormat_);
+    // The serial a spreadsheet counts, from the same millisecond the CSV writes.
+    lxw_error error = worksheet_write_number(sheet_, row_, 0, RoundToMillisecond(time), timeFormat_);
     if (error == LXW_NO_ERROR)
         error = worksheet_write_number(sheet_, row_, lxw_col_t(column + 1), value, nullptr);
     if (error != LXW_NO_ERROR)

@@ -113,8 +113,6 @@ TGraphLine* TGraphPlot::FindLine(const QString& name) const
     return nullptr;
 }
 
-QWidget* TGraphPlot::Canvas() const { return plot_; }
-
 QColor TGraphPlot::FieldColor() const { return plot_->axisRect()->backgroundBrush().color(); }
 
 void TGraphPlot::SetFieldColor(const QColor& color)

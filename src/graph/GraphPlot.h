@@ -41,10 +41,6 @@ public:
     TGraphLine* FindLine(const QString& name) const;
     const std::vector<TGraphLine*>& Lines() const { return lines_; }
 
-    // The plotting component itself, for what draws on the plot beside the
-    // lines (the limit lines).
-    QCustomPlot* CustomPlot() const { return plot_; }
-
     QColor FieldColor() const;
     void SetFieldColor(const QColor& color);
 
@@ -65,10 +61,11 @@ public:
     // Redraws done since creation.
     int ReplotCount() const { return replots_; }
 
-    // The widget that draws the plot and takes the mouse: what the mouse
-    // signals' positions and the axes' pixels refer to, and where marks
-    // drawn over the plot belong.
-    QWidget* Canvas() const;
+    // The plotting component itself: the widget that draws the plot and
+    // takes the mouse, what the mouse signals' positions and the axes' pixels
+    // refer to, and where marks drawn over the plot belong (the limit lines,
+    // the marked period).
+    QCustomPlot* Canvas() const { return plot_; }
 
     // Draws the plot into `target` of a device with no painter active on it
     // (a printer page, an image), or into a picture of its own.

@@ -11,7 +11,7 @@ TLimitLines::TLimitLines(TGraphPlot* plot, const std::array<TGraphLine*, 4>& lin
 {
     for (auto& channel : items_)
         for (QCPItemStraightLine*& item : channel) {
-            item = new QCPItemStraightLine(plot_->CustomPlot());
+            item = new QCPItemStraightLine(plot_->Canvas());
             item->setVisible(false);
             item->setSelectable(false);
         }

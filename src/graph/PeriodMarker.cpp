@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <qcustomplot.h>
+
 #include <algorithm>
 #include <cmath>
 

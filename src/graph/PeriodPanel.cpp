@@ -1,7 +1,5 @@
 #include "graph/PeriodPanel.h"
 
-#include "core/AlarmLimits.h"
-#include "core/AppState.h"
 #include "core/PeriodStatsText.h"
 #include "graph/Graphic.h"
 #include "graph/PeriodMarker.h"
@@ -37,16 +35,7 @@ int FirstIndex(const TGraphLine& line, double time, bool after)
     return lo;
 }
 
-QPushButton* Button(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
-
+// The points of a line (in time order) from `from` to `to`, both included.
 void PointsInPeriod(const TGraphLine& line, double from, double to, std::vector<double>& time,
                     std::vector<double>& value)
 {
@@ -59,6 +48,16 @@ void PointsInPeriod(const TGraphLine& line, double from, double to, std::vector<
         value.push_back(line.YValue(i));
     }
 }
+
+QPushButton* Button(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
 
 TPeriodPanel::TPeriodPanel(TGraphic* window)
     : QDockWidget(QStringLiteral("Статистика отрезка"), window), window_(window)
@@ -143,7 +142,7 @@ std::vector<TLineStats> TPeriodPanel::Figures() const
     std::vector<TLineStats> lines;
     if (!period_)
         return lines;
-    const TAlarmLimits limits = ReadAlarmLimits(ExeDir);
+    const TAlarmLimits& limits = window_->AlarmLimits();
     std::vector<double> time;
     std::vector<double> value;
     for (int ch = 1; ch <= 4; ++ch) {
@@ -169,6 +168,7 @@ QString TPeriodPanel::Heading() const
 void TPeriodPanel::Recalculate()
 {
     refresh_->stop();
-    PeriodLabel_->setText(Heading());
-    StatsTable_->ShowLines(Heading(), Figures());
+    const QString heading = Heading();
+    PeriodLabel_->setText(heading);
+    StatsTable_->ShowLines(heading, Figures());
 }

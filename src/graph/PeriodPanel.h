@@ -5,7 +5,7 @@
 // period is marked with the mouse on the plot or taken from the visible
 // times; the figures follow the lines as they change and copy as text. A
 // panel docked below the plot, shown and hidden from its own tool bar.
-#include "core/RecordingStats.h"
+#include "core/PeriodStats.h"
 
 #include <QDockWidget>
 
@@ -13,12 +13,10 @@
 #include <utility>
 #include <vector>
 
-class QAction;
 class QLabel;
 class QPushButton;
 class QTimer;
 class TGraphic;
-class TGraphLine;
 class TPeriodMarker;
 class TPeriodStatsTable;
 
@@ -43,8 +41,6 @@ public:
     QLabel* PeriodLabel() const { return PeriodLabel_; }
     TPeriodStatsTable* StatsTable() const { return StatsTable_; }
     TPeriodMarker* Marker() const { return Marker_; }
-    // Shows and hides the panel.
-    QAction* ToggleAction() const { return toggleViewAction(); }
 
 public slots:
     void btnVisibleRangeClick();
@@ -60,7 +56,3 @@ private:
     QTimer* refresh_ = nullptr;
     std::optional<std::pair<double, double>> period_;
 };
-
-// The points of a line (in time order) from `from` to `to`, both included.
-void PointsInPeriod(const TGraphLine& line, double from, double to, std::vector<double>& time,
-                    std::vector<double>& value);

@@ -3,7 +3,7 @@
 // figure, under a heading that says which period or file they are of. The
 // copy command (Ctrl+C) puts heading and table on the clipboard as
 // tab-separated text, which pastes into a spreadsheet as a table.
-#include "core/RecordingStats.h"
+#include "core/PeriodStats.h"
 
 #include <QString>
 #include <QTableWidget>

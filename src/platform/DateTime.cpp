@@ -98,6 +98,16 @@ TDateTime Combine(qint64 day, qint64 msecs)
     return day >= 0 ? double(day) + fraction : double(day) - fraction;
 }
 
+// The parts of a value that ISO 8601 writes with four year digits; false
+// for any other value.
+bool SplitIsoRange(TDateTime value, DayAndTime& parts)
+{
+    if (!std::isfinite(value) || value <= double(kIsoFirstDay - 1) || value >= double(kIsoLastDay + 1))
+        return false;
+    parts = Split(value);
+    return parts.day >= kIsoFirstDay && parts.day <= kIsoLastDay;
+}
+
 void WriteDigits(char* out, qint64 value, int count)
 {
     for (int i = count - 1; i >= 0; --i) {
@@ -206,12 +216,22 @@ QString FormatDateTime(const QString& qtFormat, TDateTime value)
     return QLocale::c().toString(wall, qtFormat);
 }
 
+bool IsoDateTimeInRange(TDateTime value)
+{
+    DayAndTime parts{};
+    return SplitIsoRange(value, parts);
+}
+
+TDateTime RoundToMillisecond(TDateTime value)
+{
+    const DayAndTime parts = Split(value);
+    return Combine(parts.day, parts.msecs);
+}
+
 bool WriteIsoDateTime(TDateTime value, char* out)
 {
-    if (!std::isfinite(value) || value <= double(kIsoFirstDay - 1) || value >= double(kIsoLastDay + 1))
-        return false;
-    const DayAndTime parts = Split(value);
-    if (parts.day < kIsoFirstDay || parts.day > kIsoLastDay)
+    DayAndTime parts{};
+    if (!SplitIsoRange(value, parts))
         return false;
     // Records come in time order, so the date text mostly stays as it was.
     thread_local qint64 cachedDay = kIsoLastDay + 1;

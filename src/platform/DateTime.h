@@ -32,6 +32,13 @@ constexpr int kIsoDateTimeLength = 23;
 bool WriteIsoDateTime(TDateTime value, char* out);
 // The same as a text; empty outside the years 1 to 9999.
 QString IsoDateTimeText(TDateTime value);
+// Whether WriteIsoDateTime writes the value, without writing it.
+bool IsoDateTimeInRange(TDateTime value);
+
+// The value at the millisecond that the conversions to text and to Qt's
+// types take (0 for a value that is not a number or lies beyond any
+// calendar, as they take it).
+TDateTime RoundToMillisecond(TDateTime value);
 
 // Formats with Qt's date-time format letters ("dd.mm.yy" is written "dd.MM.yy",
 // "hh.mm.ss" as "hh.mm.ss").

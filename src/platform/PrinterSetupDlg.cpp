@@ -13,9 +13,9 @@
 
 namespace {
 
-QList<QPageSize> PaperSizesOf(const QString& printerName)
+QList<QPageSize> PaperSizesOf(const QPrinterInfo& info)
 {
-    QList<QPageSize> sizes = QPrinterInfo::printerInfo(printerName).supportedPageSizes();
+    QList<QPageSize> sizes = info.supportedPageSizes();
     if (sizes.isEmpty())
         sizes.append(QPageSize(QPageSize::A4));
     return sizes;
@@ -73,7 +73,6 @@ TPrinterSetupDlg::TPrinterSetupDlg(QPrinter& printer, QWidget* parent) : QDialog
     const int current = cbPrinter->findText(printer_.printerName());
     cbPrinter->setCurrentIndex(current >= 0 ? current : cbPrinter->findText(QPrinterInfo::defaultPrinterName()));
     cbPrinterChange(cbPrinter->currentIndex());
-    FillPaperSizes(printer_.pageLayout().pageSize());
     (printer_.pageLayout().orientation() == QPageLayout::Landscape ? rbLandscape : rbPortrait)->setChecked(true);
     btOK->setEnabled(cbPrinter->count() > 0);
     connect(cbPrinter, qOverload<int>(&QComboBox::currentIndexChanged), this, &TPrinterSetupDlg::cbPrinterChange);
@@ -81,17 +80,20 @@ TPrinterSetupDlg::TPrinterSetupDlg(QPrinter& printer, QWidget* parent) : QDialog
 
 void TPrinterSetupDlg::cbPrinterChange(int index)
 {
+    // Each look-up of a printer reads its description (PPD) again.
     const QPrinterInfo info = QPrinterInfo::printerInfo(cbPrinter->itemText(index));
     lbDescription->setText(info.makeAndModel().isEmpty() ? info.description() : info.makeAndModel());
     lbLocation->setText(info.location());
-    if (cbPaperSize->count() > 0)
-        FillPaperSizes(cbPaperSize->currentData().value<QPageSize>());
+    // The first time, from the dialog's start, the printer's own page is kept.
+    const QPageSize keep = cbPaperSize->count() > 0 ? cbPaperSize->currentData().value<QPageSize>()
+                                                    : printer_.pageLayout().pageSize();
+    FillPaperSizes(info, keep);
 }
 
-void TPrinterSetupDlg::FillPaperSizes(const QPageSize& keep)
+void TPrinterSetupDlg::FillPaperSizes(const QPrinterInfo& info, const QPageSize& keep)
 {
-    const QList<QPageSize> sizes = PaperSizesOf(cbPrinter->currentText());
-    const QPageSize fallback = QPrinterInfo::printerInfo(cbPrinter->currentText()).defaultPageSize();
+    const QList<QPageSize> sizes = PaperSizesOf(info);
+    const QPageSize fallback = info.defaultPageSize();
     cbPaperSize->clear();
     int kept = -1;
     int byDefault = 0;

@@ -10,6 +10,7 @@
 class QComboBox;
 class QLabel;
 class QPrinter;
+class QPrinterInfo;
 class QPushButton;
 class QRadioButton;
 
@@ -35,9 +36,9 @@ private slots:
     void cbPrinterChange(int index);
 
 private:
-    // The paper sizes of the printer chosen now; `keep` stays selected when
-    // that printer has it, otherwise the printer's own default.
-    void FillPaperSizes(const QPageSize& keep);
+    // The paper sizes of the printer `info` describes; `keep` stays selected
+    // when that printer has it, otherwise the printer's own default.
+    void FillPaperSizes(const QPrinterInfo& info, const QPageSize& keep);
 
     QPrinter& printer_;
 };

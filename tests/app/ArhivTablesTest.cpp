@@ -7,6 +7,7 @@
 #include "app/ArhivForm.h"
 #include "app/FileStatsForm.h"
 #include "core/PeriodStatsText.h"
+#include "core/RecordingStats.h"
 #include "graph/PeriodStatsTable.h"
 #include "support/ArhFiles.h"
 #include "support/TableReader.h"

@@ -22,6 +22,8 @@
 
 #include <numeric>
 
+#include <qcustomplot.h>
+
 namespace {
 
 class PeriodPanelTest : public GraphicTest {

@@ -159,6 +159,50 @@ TEST_F(DateTimeTest, ValuesWithoutAFourDigitYearHaveNoIsoText)
     }
 }
 
+TEST_F(DateTimeTest, TheRangeCheckAgreesWithTheIsoWriterAtItsEdges)
+{
+    const double lastMs = QDateToDateTime(QDate(9999, 12, 31)) + QTimeToDateTime(QTime(23, 59, 59, 999));
+    const double first = QDateToDateTime(QDate(1, 1, 1));
+    const double values[] = {0,
+                             lastMs,
+                             lastMs + 0.4 / 86400000.0,
+                             lastMs + 0.6 / 86400000.0,
+                             first,
+                             first - 0.999,
+                             first - 1,
+                             first - 1.0000001,
+                             1e300,
+                             std::nan(""),
+                             -HUGE_VAL};
+    for (double value : values) {
+        char out[kIsoDateTimeLength];
+        EXPECT_EQ(IsoDateTimeInRange(value), WriteIsoDateTime(value, out)) << value;
+    }
+    EXPECT_TRUE(IsoDateTimeInRange(lastMs + 0.4 / 86400000.0));
+    EXPECT_FALSE(IsoDateTimeInRange(lastMs + 0.6 / 86400000.0)) << "rounds into the year 10000";
+}
+
+TEST_F(DateTimeTest, RoundingToTheMillisecondKeepsTheMillisecondTheTextShows)
+{
+    const struct {
+        double value;
+        double rounded;
+    } cases[] = {
+        {45351.0 + (86400000.0 - 0.2) / 86400000.0, 45352.0},
+        {45351.5 + 0.4 / 86400000.0, 45351.5},
+        {45351.5 + 0.6 / 86400000.0, 45351.5 + 1 / 86400000.0},
+        {-1.25 - 0.4 / 86400000.0, -1.25},
+        {std::nan(""), 0},
+        {1e300, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RoundToMillisecond(c.value), c.rounded) << c.value;
+        if (IsoDateTimeInRange(c.value)) {
+            EXPECT_EQ(IsoDateTimeText(RoundToMillisecond(c.value)), IsoDateTimeText(c.value)) << c.value;
+        }
+    }
+}
+
 TEST_F(DateTimeTest, ValuesBeyondAnyCalendarFormatAsTheEpoch)
 {
     EXPECT_EQ(FormatDateTime(QStringLiteral("hh:mm:ss"), 1e300), "00:00:00");
